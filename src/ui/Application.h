@@ -1,0 +1,55 @@
+#pragma once
+
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/Form.h"
+#include "ui/Platform.h"
+
+namespace ui {
+
+// The application object: creates the registered forms, runs the event loop and ends it
+// when the main form closes.
+class TApplication {
+ public:
+  TApplication() = default;
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // Connects to the window system; by default that of the backend the program links.
+  void Initialize(std::unique_ptr<ui::Platform> platform = CreatePlatform());
+
+  // Records a form class and the variable that will point to it; Run creates it.
+  template <class T>
+  void CreateForm(T*& reference) {
+    registered_.push_back([this, &reference]() -> std::unique_ptr<TForm> {
+      auto form = std::make_unique<T>(*this);
+      reference = form.get();
+      return form;
+    });
+  }
+
+  // Creates the registered forms, shows the first as the main form and runs the event loop
+  // until Terminate.
+  void Run();
+  void Terminate();
+  // Shows the message of an exception that escaped a handler; the program goes on.
+  void HandleException(std::exception_ptr exception);
+
+  TForm* MainForm() const { return mainForm_; }
+  ui::Platform& Platform() const { return *platform_; }
+  TTimeOfDay LocalTime() const { return platform_->LocalTime(); }
+  std::filesystem::path ExecutablePath() const { return platform_->ExecutablePath(); }
+
+ private:
+  std::unique_ptr<ui::Platform> platform_;
+  std::vector<std::function<std::unique_ptr<TForm>()>> registered_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+  TForm* mainForm_ = nullptr;
+};
+
+}  // namespace ui

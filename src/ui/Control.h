@@ -1,0 +1,99 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/Canvas.h"
+#include "ui/Component.h"
+#include "ui/Look.h"
+#include "ui/Types.h"
+
+namespace ui {
+
+class TControl;
+
+// The form that visible controls live in.
+class ControlHost {
+ public:
+  virtual ~ControlHost() = default;
+  virtual void AddControl(TControl& control) = 0;
+  // An area of the client (client units) that must be painted again.
+  virtual void InvalidateArea(const TRectF& area) = 0;
+  virtual TLookColors LookColors() const = 0;
+  virtual const std::string& DefaultFontFamily() const = 0;
+};
+
+enum class TAlignLayout { alNone, alClient };
+
+// A visible element: a box at Position in its parent, turned by RotationAngle about
+// RotationCenter (fractions of its own size). Children are painted after it, in order.
+// Every setter does nothing when the value does not change; otherwise it marks what the
+// control covered before and covers now for repainting.
+class TControl : public TComponent {
+ public:
+  using TComponent::TComponent;
+
+  void SetParent(ControlHost& form);
+  void SetParent(TControl& parent);
+  const std::vector<TControl*>& Controls() const { return children_; }
+
+  TPointF Position() const { return position_; }
+  void SetPositionX(float x);
+  void SetPositionY(float y);
+  float Width() const { return width_; }
+  void SetWidth(float width);
+  float Height() const { return height_; }
+  void SetHeight(float height);
+  float RotationAngle() const { return rotationAngle_; }
+  void SetRotationAngle(float degrees);
+  TPointF RotationCenter() const { return rotationCenter_; }
+  void SetRotationCenter(TPointF fractions);
+  TAlignLayout Align() const { return align_; }
+  void SetAlign(TAlignLayout align);
+  bool ClipChildren() const { return clipChildren_; }
+  void SetClipChildren(bool clip);
+
+  // Own box to parent, and own box to the form's client area.
+  TMatrix LocalMatrix() const;
+  TMatrix ClientMatrix() const;
+  // What this control and its children may paint, in client units.
+  TRectF ClientArea() const;
+
+  void PaintTree(Canvas& canvas, const TRectF& dirty) const;
+
+ protected:
+  virtual void Paint(Canvas& canvas) const = 0;
+  // Runs once the control sits on a form.
+  virtual void Placed() {}
+  ControlHost* Host() const { return host_; }
+
+  // Applies a change that may alter what the control covers on screen.
+  template <class Apply>
+  void Change(Apply&& apply) {
+    const TRectF before = ClientArea();
+    apply();
+    Invalidate(before);
+    Invalidate(ClientArea());
+  }
+  // Marks the control for repainting where it stands; for changes of look only.
+  void Repaint() { Invalidate(ClientArea()); }
+
+ private:
+  TRectF OwnArea() const;
+  void Invalidate(const TRectF& area) const;
+  void Realign();
+  void Attach(ControlHost& host);
+
+  ControlHost* host_ = nullptr;
+  TControl* parent_ = nullptr;
+  std::vector<TControl*> children_;
+  TPointF position_;
+  float width_ = 0;
+  float height_ = 0;
+  float rotationAngle_ = 0;
+  TPointF rotationCenter_{0.5F, 0.5F};
+  TAlignLayout align_ = TAlignLayout::alNone;
+  bool clipChildren_ = false;
+};
+
+}  // namespace ui

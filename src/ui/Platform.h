@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ui/Canvas.h"
+#include "ui/Look.h"
+#include "ui/Types.h"
+
+namespace ui {
+
+// What a native window reports to its form. A backend calls these on the GUI thread,
+// from its event loop or from inside a NativeWindow call that caused the change; they never throw.
+class WindowEvents {
+ public:
+  virtual ~WindowEvents() = default;
+  // Every move or resize, whoever caused it: the outer rectangle the window system now reports.
+  virtual void BoundsChanged(const TWindowRect& outer) noexcept = 0;
+  virtual void StateChanged(TWindowState state) noexcept = 0;
+  // The user asked to close the window (close button, system menu, Alt+F4, WM_DELETE_WINDOW).
+  virtual void CloseRequested() noexcept = 0;
+  // Draw the client area within `dirty` (client units); the canvas is set up for client units.
+  virtual void Paint(Canvas& canvas, const TRectF& dirty) noexcept = 0;
+};
+
+// A top-level window with caption bar, sizing frame, system menu, minimise and maximise boxes.
+// Created hidden at the window system's default position and size.
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+  virtual void SetCaption(std::string_view utf8) = 0;
+  // Moves and resizes the outer rectangle; the real result comes back through BoundsChanged
+  // before this returns.
+  virtual void SetBounds(const TWindowRect& outer) = 0;
+  // Resizes so that the client area gets this size, keeping the position; reports as SetBounds.
+  virtual void SetClientSize(std::int32_t width, std::int32_t height) = 0;
+  // Asked of the window system at each call, in device-independent units.
+  virtual TSizeF ClientSize() const = 0;
+  // Shows the window in its normal state and activates it; its position stays.
+  virtual void Show() = 0;
+  // Marks an area of the client (client units) for repainting when the system asks.
+  virtual void Invalidate(const TRectF& area) = 0;
+  virtual TextMeasurer& Measurer() = 0;
+};
+
+// A running timer; destroying it cancels it.
+class PlatformTimer {
+ public:
+  virtual ~PlatformTimer() = default;
+};
+
+// The platform a backend provides: windows, the event loop, timers and the few system calls.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual std::unique_ptr<NativeWindow> CreateNativeWindow(WindowEvents& events) = 0;
+  // Runs the event loop until Quit has been called.
+  virtual void RunLoop() = 0;
+  // Posts the quit message; the loop ends when it takes it.
+  virtual void Quit() = 0;
+  // Calls onTimer on the GUI thread every intervalMs milliseconds until the timer is destroyed,
+  // which onTimer itself may do.
+  virtual std::unique_ptr<PlatformTimer> StartTimer(std::uint32_t intervalMs,
+                                                    std::function<void()> onTimer) = 0;
+  virtual TTimeOfDay LocalTime() = 0;
+  virtual std::filesystem::path ExecutablePath() = 0;
+  virtual TLook Look() = 0;
+  virtual std::string DefaultFontFamily() = 0;
+  // Tells the user about an exception that escaped a handler; the program goes on.
+  virtual void ShowError(std::string_view message) = 0;
+};
+
+// Defined by the backend that the program links.
+std::unique_ptr<Platform> CreatePlatform();
+
+}  // namespace ui

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/Component.h"
+#include "ui/Platform.h"
+
+namespace ui {
+
+class TApplication;
+using TNotifyEvent = std::function<void(TComponent* Sender)>;
+
+// Calls OnTimer on the GUI thread every Interval milliseconds while Enabled.
+// Changing Interval or Enabled cancels the running count and, if the timer can run,
+// starts a new one; assigning the value it already has does nothing.
+class TTimer : public TComponent {
+ public:
+  TTimer(TComponent* owner, std::string name, TApplication& application);
+
+  std::uint32_t Interval() const { return interval_; }
+  void SetInterval(std::uint32_t milliseconds);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
+  TNotifyEvent OnTimer;
+
+ private:
+  void Restart();
+  void Tick();
+
+  TApplication& application_;
+  std::uint32_t interval_ = 1000;
+  bool enabled_ = true;
+  std::unique_ptr<PlatformTimer> running_;
+};
+
+}  // namespace ui
