@@ -23,9 +23,9 @@ class TApplication {
   // Connects to the window system; by default that of the backend the program links.
   void Initialize(std::unique_ptr<ui::Platform> platform = CreatePlatform());
 
-  // Records a form class and the variable that will point to it; Run creates it.
-  template <class T>
-  void CreateForm(T*& reference) {
+  // Records a form class T and the variable that will point to it; Run creates it.
+  template <class T, class V>
+  void CreateForm(V*& reference) {
     registered_.push_back([this, &reference]() -> std::unique_ptr<TForm> {
       auto form = std::make_unique<T>(*this);
       reference = form.get();
