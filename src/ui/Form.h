@@ -38,7 +38,7 @@ class TFormCanvas {
 // system at each read. A change of the outer size runs OnResize, a move alone never does.
 // While the form is loading (from construction to AfterConstruction) moves are ignored and
 // no OnResize runs.
-class TForm : public TComponent, private WindowEvents, private ControlHost {
+class TForm : public TComponent, public ControlHost, private WindowEvents {
  public:
   TForm(TApplication& application, std::string name);
   ~TForm() override;

@@ -1,0 +1,118 @@
+#include "Unit1.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "ui/FileName.h"
+#include "ui/IniFile.h"
+
+TForm1* Form1 = nullptr;
+
+// Every quantity below is worked out in double precision from single-precision operands
+// and rounded to single precision once, where it is stored; the layout is exact to that.
+void TForm1::FormResize(ui::TComponent* /*Sender*/) {
+  const float a = static_cast<float>(Form1->ClientWidth());
+  const float b = static_cast<float>(Form1->ClientHeight());
+  float c = a;
+  if (a > b) c = b;
+  if (24.0 > c) c = 24.0F;
+
+  Panel1->SetWidth(c);
+  Panel1->SetHeight(c);
+  Panel1->SetPositionX(static_cast<float>((static_cast<double>(a) - c) / 2.0));
+  Panel1->SetPositionY(static_cast<float>((static_cast<double>(b) - c) / 2.0));
+
+  const float f = static_cast<float>(c / 8.0);
+  Form1->Canvas().SetFontSize(f);
+  const float w = Form1->Canvas().TextWidth("12");
+  const float g = static_cast<float>(c / 2.0 - w / 2.0);
+  const float h = static_cast<float>(c / 2.0 - w / 2.0 - 2.0);
+
+  for (int i = 1; i <= 12; ++i) {
+    auto& text = dynamic_cast<ui::TText&>(*Form1->FindComponent("Text" + std::to_string(i)));
+    text.SetText(std::to_string(i));
+    text.SetFontSize(f);
+    text.SetWidth(w);
+    text.SetHeight(w);
+    // (i - 3) * 30 degrees: numeral 3 to the right, 12 at the top.
+    const double theta = static_cast<double>((i - 3) * 2) * std::numbers::pi / 12.0;
+    text.SetPositionX(static_cast<float>(g + h * std::cos(theta)));
+    text.SetPositionY(static_cast<float>(g + h * std::sin(theta)));
+  }
+
+  // Each hand's pivot, the middle of its box's left edge, sits on the face's centre.
+  const float l = static_cast<float>(c / 2.0);
+  const std::pair<ui::TLine*, double> hands[] = {{Line1, 1.0}, {Line2, 0.8}, {Line3, 0.6}};
+  for (const auto& [line, length] : hands) {
+    line->SetPositionX(l);
+    line->SetPositionY(static_cast<float>(l - line->Height() / 2.0));
+    line->SetWidth(static_cast<float>(h * length));
+  }
+
+  // The hub never gets smaller than the hour hand is thick.
+  float o = static_cast<float>(h * 0.2);
+  if (static_cast<double>(Line3->StrokeThickness()) > o)
+    o = static_cast<float>(Line3->StrokeThickness() + 3.0);
+  Circle2->SetPositionX(static_cast<float>(l - o / 2.0));
+  Circle2->SetPositionY(static_cast<float>(l - o / 2.0));
+  Circle2->SetWidth(o);
+  Circle2->SetHeight(o);
+}
+
+void TForm1::FormCreate(ui::TComponent* /*Sender*/) {
+  ReadIni();
+  TimeDisp();
+}
+
+void TForm1::FormShow(ui::TComponent* /*Sender*/) {
+  Timer1->SetInterval(500);
+  Timer1->SetEnabled(true);
+}
+
+// Disarmed while working, so a slow tick delays the next one instead of piling ticks up.
+void TForm1::Timer1Timer(ui::TComponent* /*Sender*/) {
+  Timer1->SetEnabled(false);
+  TimeDisp();
+  Timer1->SetInterval(500);
+  Timer1->SetEnabled(true);
+}
+
+void TForm1::FormClose(ui::TComponent* /*Sender*/, ui::TCloseAction& /*Action*/) { WriteIni(); }
+
+// Angles in degrees, clockwise from 3 o'clock; -90 points up. They are not brought into
+// 0..360, so hour 12 gives 270. The hour position is held in single precision on purpose.
+void TForm1::TimeDisp() {
+  const ui::TTimeOfDay now = Application().LocalTime();
+  Line1->SetRotationAngle(static_cast<float>(now.Second * 6.0 - 90.0));
+  Line2->SetRotationAngle(static_cast<float>(now.Minute * 6.0 - 90.0));
+  unsigned hour = now.Hour;
+  if (hour > 12) hour -= 12;
+  const float hourPosition = static_cast<float>(hour + now.Minute / 60.0);
+  Line3->SetRotationAngle(static_cast<float>(hourPosition * 30.0 - 90.0));
+}
+
+// A missing or unreadable placement leaves the window as it is; the keys after a failure
+// are not applied.
+void TForm1::ReadIni() {
+  const ui::TIniFile ini(ui::PlacementFileFor(Application().ExecutablePath()));
+  try {
+    Form1->SetLeft(ini.ReadInteger("Form", "X", 0));
+    Form1->SetTop(ini.ReadInteger("Form", "Y", 0));
+    Form1->SetWidth(ini.ReadInteger("Form", "W", 200));
+    Form1->SetHeight(ini.ReadInteger("Form", "H", 160));
+  } catch (...) {
+  }
+}
+
+// A placement that cannot be written is given up without a word; the file keeps what it had.
+void TForm1::WriteIni() {
+  ui::TIniFile ini(ui::PlacementFileFor(Application().ExecutablePath()));
+  try {
+    ini.WriteInteger("Form", "X", Form1->Left());
+    ini.WriteInteger("Form", "Y", Form1->Top());
+    ini.WriteInteger("Form", "W", Form1->Width());
+    ini.WriteInteger("Form", "H", Form1->Height());
+  } catch (...) {
+  }
+}

@@ -1,0 +1,36 @@
+#include "ui/Application.h"
+
+#include <stdexcept>
+
+namespace ui {
+
+// Forms go before the platform whose windows they hold.
+TApplication::~TApplication() { forms_.clear(); }
+
+void TApplication::Initialize(std::unique_ptr<ui::Platform> platform) { platform_ = std::move(platform); }
+
+void TApplication::Run() {
+  if (!platform_) throw std::logic_error("TApplication::Run before Initialize");
+  for (auto& create : std::exchange(registered_, {})) {
+    forms_.push_back(create());
+    TForm& form = *forms_.back();
+    if (!mainForm_) mainForm_ = &form;
+    form.AfterConstruction();
+  }
+  if (mainForm_) mainForm_->Show();
+  platform_->RunLoop();
+}
+
+void TApplication::Terminate() { platform_->Quit(); }
+
+void TApplication::HandleException(std::exception_ptr exception) {
+  try {
+    std::rethrow_exception(exception);
+  } catch (const std::exception& e) {
+    platform_->ShowError(e.what());
+  } catch (...) {
+    platform_->ShowError("Unknown exception");
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,124 @@
+#include "ui/Control.h"
+
+namespace ui {
+
+namespace {
+
+// Antialiased edges may touch the pixel next to a shape's box.
+constexpr float kAntialiasMargin = 1;
+
+TRectF Grow(const TRectF& r, float by) {
+  return {r.Left - by, r.Top - by, r.Right + by, r.Bottom + by};
+}
+
+}  // namespace
+
+void TControl::SetParent(ControlHost& form) {
+  form.AddControl(*this);
+  Attach(form);
+}
+
+void TControl::SetParent(TControl& parent) {
+  parent_ = &parent;
+  parent.children_.push_back(this);
+  if (parent.host_) Attach(*parent.host_);
+  parent.Realign();
+}
+
+void TControl::Attach(ControlHost& host) {
+  host_ = &host;
+  Placed();
+  for (TControl* child : children_) child->Attach(host);
+  Repaint();
+}
+
+void TControl::SetPositionX(float x) {
+  if (position_.X != x) Change([&] { position_.X = x; });
+}
+
+void TControl::SetPositionY(float y) {
+  if (position_.Y != y) Change([&] { position_.Y = y; });
+}
+
+void TControl::SetWidth(float width) {
+  if (width_ == width) return;
+  Change([&] { width_ = width; });
+  Realign();
+}
+
+void TControl::SetHeight(float height) {
+  if (height_ == height) return;
+  Change([&] { height_ = height; });
+  Realign();
+}
+
+void TControl::SetRotationAngle(float degrees) {
+  if (rotationAngle_ != degrees) Change([&] { rotationAngle_ = degrees; });
+}
+
+void TControl::SetRotationCenter(TPointF fractions) {
+  if (rotationCenter_ != fractions) Change([&] { rotationCenter_ = fractions; });
+}
+
+void TControl::SetAlign(TAlignLayout align) {
+  if (align_ == align) return;
+  align_ = align;
+  if (parent_) parent_->Realign();
+}
+
+void TControl::SetClipChildren(bool clip) {
+  if (clipChildren_ != clip) Change([&] { clipChildren_ = clip; });
+}
+
+void TControl::Realign() {
+  for (TControl* child : children_) {
+    if (child->align_ != TAlignLayout::alClient) continue;
+    child->SetPositionX(0);
+    child->SetPositionY(0);
+    child->SetWidth(width_);
+    child->SetHeight(height_);
+  }
+}
+
+TMatrix TControl::LocalMatrix() const {
+  const double cx = static_cast<double>(rotationCenter_.X) * width_;
+  const double cy = static_cast<double>(rotationCenter_.Y) * height_;
+  return TMatrix::Translation(-cx, -cy)
+      .Then(TMatrix::Rotation(rotationAngle_))
+      .Then(TMatrix::Translation(cx + position_.X, cy + position_.Y));
+}
+
+TMatrix TControl::ClientMatrix() const {
+  const TMatrix local = LocalMatrix();
+  return parent_ ? local.Then(parent_->ClientMatrix()) : local;
+}
+
+TRectF TControl::OwnArea() const {
+  TRectF area = Grow(ClientMatrix().MapBounds({0, 0, width_, height_}), kAntialiasMargin);
+  if (clipChildren_) return area;
+  for (const TControl* child : children_) area = Union(area, child->OwnArea());
+  return area;
+}
+
+TRectF TControl::ClientArea() const {
+  TRectF area = OwnArea();
+  for (const TControl* p = parent_; p && !area.IsEmpty(); p = p->parent_)
+    if (p->clipChildren_) area = Intersect(area, p->ClientMatrix().MapBounds({0, 0, p->width_, p->height_}));
+  return area;
+}
+
+void TControl::Invalidate(const TRectF& area) const {
+  if (host_ && !area.IsEmpty()) host_->InvalidateArea(area);
+}
+
+void TControl::PaintTree(Canvas& canvas, const TRectF& dirty) const {
+  if (Intersect(ClientArea(), dirty).IsEmpty()) return;
+  canvas.Save();
+  canvas.Concat(LocalMatrix());
+  if (clipChildren_) canvas.ClipRect({0, 0, width_, height_});
+  Paint(canvas);
+  for (const TControl* child : children_) child->PaintTree(canvas, dirty);
+  canvas.Restore();
+}
+
+}  // namespace ui

@@ -1,0 +1,163 @@
+#include "ui/Form.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "ui/Application.h"
+
+namespace ui {
+
+namespace {
+
+// Client sizes arrive in device-independent units; whole units, a half going to the even one.
+std::int32_t RoundHalfEven(float units) { return static_cast<std::int32_t>(std::nearbyint(units)); }
+
+}  // namespace
+
+TFormCanvas::TFormCanvas(TextMeasurer& measurer, std::string family)
+    : measurer_(measurer), font_{std::move(family)} {}
+
+void TFormCanvas::SetFontSize(float size) { font_.Size = std::max(size, 1.0F); }
+
+float TFormCanvas::TextWidth(std::string_view utf8) const { return measurer_.TextWidth(utf8, font_); }
+
+TForm::TForm(TApplication& application, std::string name)
+    : TComponent(nullptr, std::move(name)),
+      application_(application),
+      look_(application.Platform().Look()),
+      fontFamily_(application.Platform().DefaultFontFamily()),
+      native_(application.Platform().CreateNativeWindow(*this)),
+      canvas_(native_->Measurer(), fontFamily_) {}
+
+TForm::~TForm() = default;
+
+void TForm::SetLeft(std::int32_t left) { SetBounds({left, bounds_.Top, bounds_.Width, bounds_.Height}); }
+void TForm::SetTop(std::int32_t top) { SetBounds({bounds_.Left, top, bounds_.Width, bounds_.Height}); }
+void TForm::SetWidth(std::int32_t width) { SetBounds({bounds_.Left, bounds_.Top, width, bounds_.Height}); }
+void TForm::SetHeight(std::int32_t height) { SetBounds({bounds_.Left, bounds_.Top, bounds_.Width, height}); }
+
+std::int32_t TForm::ClientWidth() const { return RoundHalfEven(native_->ClientSize().Width); }
+std::int32_t TForm::ClientHeight() const { return RoundHalfEven(native_->ClientSize().Height); }
+
+void TForm::SetClientWidth(std::int32_t width) {
+  CallNative([&] { native_->SetClientSize(width, ClientHeight()); });
+}
+
+void TForm::SetClientHeight(std::int32_t height) {
+  CallNative([&] { native_->SetClientSize(ClientWidth(), height); });
+}
+
+void TForm::SetCaption(std::string utf8) {
+  if (caption_ == utf8) return;
+  caption_ = std::move(utf8);
+  native_->SetCaption(caption_);
+}
+
+// The properties take the request at once; the window system's answer, reported from
+// inside the native call, may then replace them and resize once more.
+void TForm::SetBounds(TWindowRect bounds) {
+  if (loading_) {
+    bounds.Left = bounds_.Left;
+    bounds.Top = bounds_.Top;
+  }
+  if (bounds == bounds_) return;
+  const bool resized = bounds.Width != bounds_.Width || bounds.Height != bounds_.Height;
+  bounds_ = bounds;
+  if (state_ != TWindowState::wsMinimized) CallNative([&] { native_->SetBounds(bounds); });
+  if (resized) Resize();
+}
+
+void TForm::TakeBounds(const TWindowRect& bounds) {
+  const bool resized = bounds.Width != bounds_.Width || bounds.Height != bounds_.Height;
+  bounds_ = bounds;
+  if (resized) Resize();
+}
+
+void TForm::Resize() {
+  if (!loading_ && OnResize) OnResize(this);
+}
+
+// Handlers run from inside a native call belong to the code that made the call, so their
+// exceptions are carried across the window system and raised again here.
+template <class Call>
+void TForm::CallNative(Call&& call) {
+  ++nativeCalls_;
+  struct Leave {
+    int& calls;
+    ~Leave() { --calls; }
+  } leave{nativeCalls_};
+  call();
+  if (pending_) std::rethrow_exception(std::exchange(pending_, nullptr));
+}
+
+template <class Handler>
+void TForm::Dispatch(Handler&& handler) noexcept {
+  try {
+    handler();
+  } catch (...) {
+    if (nativeCalls_ > 0)
+      pending_ = std::current_exception();
+    else
+      application_.HandleException(std::current_exception());
+  }
+}
+
+void TForm::AfterConstruction() {
+  loading_ = false;
+  if (OnCreate) OnCreate(this);
+  if (OnResize) OnResize(this);
+}
+
+void TForm::Show() {
+  visible_ = true;
+  native_->Show();
+  if (OnShow) OnShow(this);
+}
+
+void TForm::BoundsChanged(const TWindowRect& outer) noexcept {
+  Dispatch([&] { TakeBounds(outer); });
+}
+
+void TForm::StateChanged(TWindowState state) noexcept { state_ = state; }
+
+void TForm::CloseRequested() noexcept {
+  Dispatch([&] {
+    TCloseAction action = TCloseAction::caHide;
+    if (OnClose) OnClose(this, action);
+    if (application_.MainForm() == this && action != TCloseAction::caNone &&
+        action != TCloseAction::caMinimize)
+      application_.Terminate();
+  });
+}
+
+void TForm::Paint(ui::Canvas& canvas, const TRectF& dirty) noexcept {
+  Dispatch([&] {
+    canvas.Save();
+    canvas.ClipRect(dirty);
+    PaintBackground(canvas, dirty);
+    for (const TControl* control : controls_) control->PaintTree(canvas, dirty);
+    canvas.Restore();
+  });
+}
+
+void TForm::PaintBackground(ui::Canvas& canvas, const TRectF& dirty) const {
+  canvas.FillRect(dirty, ColorsOf(look_).Background);
+  if (look_ != TLook::win7style) return;
+  // The older look's picture repeats from the client's top-left corner.
+  const int firstColumn = static_cast<int>(std::floor(dirty.Left / kWin7TileWidth));
+  const int firstRow = static_cast<int>(std::floor(dirty.Top / kWin7TileHeight));
+  for (int row = firstRow; row * kWin7TileHeight < dirty.Bottom; ++row) {
+    for (int column = firstColumn; column * kWin7TileWidth < dirty.Right; ++column) {
+      const float x = column * kWin7TileWidth, y = row * kWin7TileHeight;
+      canvas.FillRect({x + kWin7Band.Left, y + kWin7Band.Top, x + kWin7Band.Right, y + kWin7Band.Bottom},
+                      kWin7BandColor);
+    }
+  }
+}
+
+void TForm::AddControl(TControl& control) { controls_.push_back(&control); }
+
+void TForm::InvalidateArea(const TRectF& area) { native_->Invalidate(area); }
+
+}  // namespace ui

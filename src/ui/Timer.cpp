@@ -1,0 +1,37 @@
+#include "ui/Timer.h"
+
+#include "ui/Application.h"
+
+namespace ui {
+
+TTimer::TTimer(TComponent* owner, std::string name, TApplication& application)
+    : TComponent(owner, std::move(name)), application_(application) {}
+
+void TTimer::SetInterval(std::uint32_t milliseconds) {
+  if (interval_ == milliseconds) return;
+  interval_ = milliseconds;
+  Restart();
+}
+
+void TTimer::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  Restart();
+}
+
+void TTimer::Restart() {
+  running_.reset();
+  if (enabled_ && interval_ > 0 && OnTimer)
+    running_ = application_.Platform().StartTimer(interval_, [this] { Tick(); });
+}
+
+void TTimer::Tick() {
+  if (!enabled_) return;
+  try {
+    OnTimer(this);
+  } catch (...) {
+    application_.HandleException(std::current_exception());
+  }
+}
+
+}  // namespace ui
