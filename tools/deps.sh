@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that `make run` or `make test` needs and that are missing.
+set -euo pipefail
+
+run_packages=(
+  cmake g++ make pkg-config
+  libx11-dev libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core
+)
+test_packages=(
+  "${run_packages[@]}"
+  googletest libgtest-dev
+  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
+  xvfb xauth openbox xdotool wmctrl x11-utils x11-apps faketime imagemagick
+  clang libclang-rt-14-dev
+)
+
+case "${1:-}" in
+  run) wanted=("${run_packages[@]}") ;;
+  test) wanted=("${test_packages[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
