@@ -1,0 +1,101 @@
+#include "ui/cairo/CairoCanvas.h"
+
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+namespace ui::cairo {
+
+CairoCanvas::CairoCanvas(cairo_surface_t& target, FontSet& fonts)
+    : cr_(cairo_create(&target)), fonts_(fonts) {
+  if (cairo_status(cr_.get()) != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error("cairo could not draw on the surface");
+  cairo_set_antialias(cr_.get(), CAIRO_ANTIALIAS_DEFAULT);
+  cairo_set_font_options(cr_.get(), fonts_.Options());
+}
+
+void CairoCanvas::Save() { cairo_save(cr_.get()); }
+
+void CairoCanvas::Restore() { cairo_restore(cr_.get()); }
+
+void CairoCanvas::Concat(const TMatrix& m) {
+  const cairo_matrix_t matrix{m.XX, m.YX, m.XY, m.YY, m.X0, m.Y0};
+  cairo_transform(cr_.get(), &matrix);
+}
+
+void CairoCanvas::ClipRect(const TRectF& r) {
+  cairo_rectangle(cr_.get(), r.Left, r.Top, r.Width(), r.Height());
+  cairo_clip(cr_.get());
+}
+
+void CairoCanvas::FillRect(const TRectF& r, TAlphaColor color) {
+  SetColor(color);
+  cairo_rectangle(cr_.get(), r.Left, r.Top, r.Width(), r.Height());
+  cairo_fill(cr_.get());
+}
+
+void CairoCanvas::StrokeRect(const TRectF& r, float thickness, TAlphaColor color) {
+  cairo_rectangle(cr_.get(), r.Left, r.Top, r.Width(), r.Height());
+  cairo_set_line_join(cr_.get(), CAIRO_LINE_JOIN_MITER);
+  Stroke(thickness, color);
+}
+
+void CairoCanvas::FillCircle(TPointF center, float radius, TAlphaColor color) {
+  SetColor(color);
+  cairo_new_path(cr_.get());
+  cairo_arc(cr_.get(), center.X, center.Y, radius, 0, 2 * std::numbers::pi);
+  cairo_fill(cr_.get());
+}
+
+void CairoCanvas::StrokeCircle(TPointF center, float radius, float thickness, TAlphaColor color) {
+  cairo_new_path(cr_.get());
+  cairo_arc(cr_.get(), center.X, center.Y, radius, 0, 2 * std::numbers::pi);
+  Stroke(thickness, color);
+}
+
+void CairoCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaColor color) {
+  cairo_move_to(cr_.get(), from.X, from.Y);
+  cairo_line_to(cr_.get(), to.X, to.Y);
+  cairo_set_line_cap(cr_.get(), CAIRO_LINE_CAP_BUTT);
+  Stroke(thickness, color);
+}
+
+void CairoCanvas::FillText(const TRectF& box, std::string_view utf8, const TFontSpec& font,
+                           TAlphaColor color) {
+  cairo_t* cr = cr_.get();
+  cairo_save(cr);
+  cairo_rectangle(cr, box.Left, box.Top, box.Width(), box.Height());
+  cairo_clip(cr);
+  cairo_set_font_face(cr, fonts_.Face(font.Family));
+  cairo_set_font_size(cr, font.Size);
+  cairo_font_extents_t line{};
+  cairo_font_extents(cr, &line);
+  const std::string text(utf8);
+  cairo_text_extents_t extents{};
+  cairo_text_extents(cr, text.c_str(), &extents);
+  // Centred by advance width and by the font's whole line, not by the ink of these glyphs,
+  // so that numerals of one size share a baseline.
+  const double x = box.Left + (box.Width() - extents.x_advance) / 2;
+  const double baseline = box.Top + (box.Height() - (line.ascent + line.descent)) / 2 + line.ascent;
+  SetColor(color);
+  cairo_move_to(cr, x, baseline);
+  cairo_show_text(cr, text.c_str());
+  cairo_restore(cr);
+}
+
+float CairoCanvas::TextWidth(std::string_view utf8, const TFontSpec& font) {
+  return fonts_.TextWidth(utf8, font);
+}
+
+void CairoCanvas::SetColor(TAlphaColor color) {
+  auto channel = [color](int shift) { return ((color >> shift) & 0xFF) / 255.0; };
+  cairo_set_source_rgba(cr_.get(), channel(16), channel(8), channel(0), channel(24));
+}
+
+void CairoCanvas::Stroke(float thickness, TAlphaColor color) {
+  SetColor(color);
+  cairo_set_line_width(cr_.get(), thickness);
+  cairo_stroke(cr_.get());
+}
+
+}  // namespace ui::cairo

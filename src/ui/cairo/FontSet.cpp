@@ -1,0 +1,44 @@
+#include "ui/cairo/FontSet.h"
+
+#include <stdexcept>
+
+namespace ui::cairo {
+
+namespace {
+
+FontOptionsPtr UnhintedOptions() {
+  FontOptionsPtr options(cairo_font_options_create());
+  // Unhinted outlines and advances: widths scale linearly with the size and do not depend on
+  // the transform the text is drawn under.
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+  return options;
+}
+
+}  // namespace
+
+FontSet::FontSet() : options_(UnhintedOptions()) {}
+
+cairo_font_face_t* FontSet::Face(const std::string& family) {
+  if (const auto found = faces_.find(family); found != faces_.end()) return found->second.get();
+  const PatternPtr match = config_.Match(family);
+  FontFacePtr face(cairo_ft_font_face_create_for_pattern(match.get()));
+  if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error("cairo could not open the font for \"" + family + "\"");
+  return faces_.emplace(family, std::move(face)).first->second.get();
+}
+
+float FontSet::TextWidth(std::string_view utf8, const TFontSpec& font) {
+  cairo_matrix_t size;
+  cairo_matrix_init_scale(&size, font.Size, font.Size);
+  cairo_matrix_t identity;
+  cairo_matrix_init_identity(&identity);
+  const ScaledFontPtr scaled(
+      cairo_scaled_font_create(Face(font.Family), &size, &identity, options_.get()));
+  cairo_text_extents_t extents{};
+  cairo_scaled_font_text_extents(scaled.get(), std::string(utf8).c_str(), &extents);
+  return static_cast<float>(extents.x_advance);
+}
+
+}  // namespace ui::cairo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "ui/Canvas.h"
+#include "ui/cairo/CairoHandles.h"
+#include "ui/cairo/FontConfig.h"
+
+namespace ui::cairo {
+
+// The fonts a backend draws with: one FreeType face per family, made on first use and kept,
+// and the font options under which measured and drawn advances are the same unrounded values.
+class FontSet : public TextMeasurer {
+ public:
+  FontSet();
+
+  // The desktop's default sans-serif family.
+  std::string DefaultFamily() const { return config_.SansSerifFamily(); }
+  // Stays valid as long as the font set.
+  cairo_font_face_t* Face(const std::string& family);
+  const cairo_font_options_t* Options() const { return options_.get(); }
+
+  float TextWidth(std::string_view utf8, const TFontSpec& font) override;
+
+ private:
+  FontConfig config_;
+  FontOptionsPtr options_;
+  std::map<std::string, FontFacePtr, std::less<>> faces_;
+};
+
+}  // namespace ui::cairo

@@ -1,0 +1,97 @@
+#include "ui/headless/HeadlessPlatform.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "ui/posix/System.h"
+
+namespace ui::headless {
+
+namespace {
+
+constexpr std::uint32_t kMsPerDay = 24 * 60 * 60 * 1000;
+
+std::uint32_t MillisecondOfDay(TTimeOfDay t) {
+  return ((t.Hour * 60U + t.Minute) * 60U + t.Second) * 1000U + t.Millisecond;
+}
+
+TTimeOfDay TimeOfDay(std::uint32_t ms) {
+  auto part = [&ms](std::uint32_t unit) {
+    const auto value = static_cast<std::uint16_t>(ms / unit);
+    ms %= unit;
+    return value;
+  };
+  const std::uint16_t hour = part(60 * 60 * 1000), minute = part(60 * 1000), second = part(1000);
+  return {hour, minute, second, static_cast<std::uint16_t>(ms)};
+}
+
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform()
+    : localTimeMs_(MillisecondOfDay(LocalTimeOfDay())), executable_(ui::ExecutablePath()) {}
+
+std::unique_ptr<NativeWindow> HeadlessPlatform::CreateNativeWindow(WindowEvents& events) {
+  auto window = std::make_unique<HeadlessWindow>(*this, events, fonts_);
+  windows_.push_back(window.get());
+  return window;
+}
+
+void HeadlessPlatform::RunLoop() {
+  bool sessionEnded = false;
+  while (!quitPosted_ && !sessionEnded) {
+    if (steps_.empty()) {
+      EndSession();
+      sessionEnded = true;
+      continue;
+    }
+    const auto step = std::move(steps_.front());
+    steps_.pop_front();
+    step();
+  }
+  quitPosted_ = false;
+}
+
+void HeadlessPlatform::Quit() { quitPosted_ = true; }
+
+std::unique_ptr<PlatformTimer> HeadlessPlatform::StartTimer(std::uint32_t intervalMs,
+                                                            std::function<void()> onTimer) {
+  return timers_.Start(intervalMs, std::move(onTimer));
+}
+
+TTimeOfDay HeadlessPlatform::LocalTime() {
+  return TimeOfDay((localTimeMs_ + (timers_.Now() - localTimeSetAt_)) % kMsPerDay);
+}
+
+TLook HeadlessPlatform::Look() { return version_ ? LookFor(*version_) : TLook::win8style; }
+
+std::string HeadlessPlatform::DefaultFontFamily() {
+  return version_ ? DefaultFontFamilyFor(*version_) : fonts_.DefaultFamily();
+}
+
+void HeadlessPlatform::ShowError(std::string_view message) { errors_.emplace_back(message); }
+
+void HeadlessPlatform::SetLocalTime(TTimeOfDay time) {
+  localTimeMs_ = MillisecondOfDay(time);
+  localTimeSetAt_ = timers_.Now();
+}
+
+HeadlessWindow& HeadlessPlatform::Window() const {
+  if (windows_.empty()) throw std::logic_error("no window is open");
+  return *windows_.front();
+}
+
+void HeadlessPlatform::Forget(const HeadlessWindow& window) { std::erase(windows_, &window); }
+
+// Asks each window once, in order, even when a close destroys it or others.
+void HeadlessPlatform::EndSession() {
+  std::vector<HeadlessWindow*> asked;
+  for (;;) {
+    const auto next = std::ranges::find_if(
+        windows_, [&](HeadlessWindow* w) { return std::ranges::find(asked, w) == asked.end(); });
+    if (next == windows_.end()) return;
+    asked.push_back(*next);
+    (*next)->UserClose();
+  }
+}
+
+}  // namespace ui::headless

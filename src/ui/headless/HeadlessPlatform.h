@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/Look.h"
+#include "ui/Platform.h"
+#include "ui/cairo/FontSet.h"
+#include "ui/headless/HeadlessWindow.h"
+#include "ui/headless/VirtualTimers.h"
+
+namespace ui::headless {
+
+// A window system in memory for tests and tools: windows that behave like those of a desktop,
+// timers on virtual time, a local time, executable path and Windows version set by the caller,
+// and an event loop that plays a script of steps. Windows and timers must not outlive it.
+class HeadlessPlatform : public Platform {
+ public:
+  HeadlessPlatform();
+  HeadlessPlatform(const HeadlessPlatform&) = delete;
+  HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+  // Platform
+  std::unique_ptr<NativeWindow> CreateNativeWindow(WindowEvents& events) override;
+  // Runs the queued steps one at a time. Once none are left it ends the session: it asks every
+  // open window to close and returns, even if no one quits.
+  void RunLoop() override;
+  void Quit() override;
+  std::unique_ptr<PlatformTimer> StartTimer(std::uint32_t intervalMs,
+                                            std::function<void()> onTimer) override;
+  TTimeOfDay LocalTime() override;
+  std::filesystem::path ExecutablePath() override { return executable_; }
+  // Those of the Windows version when one is set; otherwise "win8style" and the desktop's
+  // sans-serif family.
+  TLook Look() override;
+  std::string DefaultFontFamily() override;
+  void ShowError(std::string_view message) override;
+
+  // The desktop as the caller wants it. The local time runs on with virtual time; it starts
+  // as the real local time, and the executable as the real one.
+  void SetLocalTime(TTimeOfDay time);
+  void SetExecutablePath(std::filesystem::path path) { executable_ = std::move(path); }
+  void SetWindowsVersion(std::optional<TWindowsVersion> version) { version_ = version; }
+
+  // Windows still open, in the order they were made; Window() is the first of them.
+  const std::vector<HeadlessWindow*>& Windows() const { return windows_; }
+  HeadlessWindow& Window() const;
+  // Messages given to ShowError, in order.
+  const std::vector<std::string>& Errors() const { return errors_; }
+
+  // Moves virtual time on, firing due timers on this thread.
+  void AdvanceTime(std::uint64_t milliseconds) { timers_.Advance(milliseconds); }
+  const VirtualTimers& Timers() const { return timers_; }
+  // Appends a step to the script RunLoop plays.
+  void QueueStep(std::function<void()> step) { steps_.push_back(std::move(step)); }
+  cairo::FontSet& Fonts() { return fonts_; }
+
+ private:
+  friend class HeadlessWindow;
+  void Forget(const HeadlessWindow& window);
+  void EndSession();
+
+  cairo::FontSet fonts_;
+  VirtualTimers timers_;
+  std::vector<HeadlessWindow*> windows_;
+  std::deque<std::function<void()>> steps_;
+  bool quitPosted_ = false;
+  std::vector<std::string> errors_;
+  std::uint32_t localTimeMs_;
+  std::uint64_t localTimeSetAt_ = 0;
+  std::filesystem::path executable_;
+  std::optional<TWindowsVersion> version_;
+};
+
+}  // namespace ui::headless

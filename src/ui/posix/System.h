@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+
+#include "ui/Types.h"
+
+namespace ui {
+
+// The running program's own file, with links resolved.
+std::filesystem::path ExecutablePath();
+// Read afresh at each call, so that a change of time zone or daylight saving shows at once.
+TTimeOfDay LocalTimeOfDay();
+
+}  // namespace ui
