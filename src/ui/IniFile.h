@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string_view>
+
+namespace ui {
+
+class EIniFileException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Keeps only the path; every read or write goes to the file by itself.
+class TIniFile {
+ public:
+  explicit TIniFile(std::filesystem::path fileName);  // touches no file
+
+  // defaultValue when the file, section or key is missing, unreadable or not an integer.
+  std::int32_t ReadInteger(std::string_view section, std::string_view ident, std::int32_t defaultValue) const;
+
+  // Writes the value in decimal; throws EIniFileException naming the file when that fails.
+  void WriteInteger(std::string_view section, std::string_view ident, std::int32_t value);
+
+ private:
+  std::filesystem::path fileName_;
+};
+
+}  // namespace ui
