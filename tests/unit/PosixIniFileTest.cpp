@@ -1,0 +1,335 @@
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "ui/IniFile.h"
+#include "ui/posix/SafeFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string name = (fs::temp_directory_path() / "ini-test-XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = name;
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  ~TemporaryFolder() {
+    // Tests take write permission away from folders; give it back to remove them.
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(path_, error)) {
+      if (entry.is_directory(error) && !entry.is_symlink(error)) {
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+      }
+    }
+    fs::remove_all(path_, error);
+  }
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ostringstream bytes;
+  bytes << std::ifstream(file, std::ios::binary).rdbuf();
+  return bytes.str();
+}
+
+mode_t ModeOf(const fs::path& file) {
+  struct stat status {};
+  if (::lstat(file.c_str(), &status) != 0) throw std::runtime_error("lstat failed");
+  return status.st_mode & 07777;
+}
+
+std::set<std::string> Entries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The mode a file created here with 0644 gets, umask and default ACLs applied.
+mode_t NewFileMode(const fs::path& folder) {
+  const fs::path probe = folder / "probe";
+  const ui::FileDescriptor fd(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  const mode_t mode = ModeOf(probe);
+  fs::remove(probe);
+  return mode;
+}
+
+// What `action` threw, or nullopt, when run by a user whom permissions bind:
+// as nobody in a child process when the tests run as root.
+std::optional<std::string> ThrownWithoutPrivileges(const std::function<void()>& action) {
+  const auto run = [&action]() -> std::optional<std::string> {
+    try {
+      action();
+      return std::nullopt;
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  };
+  if (::geteuid() != 0) return run();
+
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  ui::FileDescriptor readEnd(ends[0]);
+  ui::FileDescriptor writeEnd(ends[1]);
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+        ::setresuid(kNobody, kNobody, kNobody) != 0) {
+      ::_exit(2);
+    }
+    const auto thrown = run();
+    const std::string report = thrown ? "threw " + *thrown : "returned";
+    const bool sent = ::write(writeEnd.get(), report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    ::_exit(sent ? 0 : 3);
+  }
+  writeEnd.Close();
+  std::string report;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(readEnd.get(), buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(got));
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the unprivileged child failed");
+  if (report.starts_with("threw ")) return report.substr(6);
+  return std::nullopt;
+}
+
+class PosixIniFile : public testing::Test {
+ protected:
+  TemporaryFolder folder_;
+  fs::path file_ = folder_.path() / "clock.ini";
+};
+
+TEST_F(PosixIniFile, CreatesAMissingFileInTheOrderOfWriting) {
+  ui::TIniFile ini(file_);
+  EXPECT_FALSE(fs::exists(file_));
+  EXPECT_EQ(ini.ReadInteger("Form", "X", 17), 17);
+
+  ini.WriteInteger("Form", "X", 0);
+  ini.WriteInteger("Form", "Y", 0);
+  ini.WriteInteger("Form", "W", 200);
+  ini.WriteInteger("Form", "H", 160);
+
+  EXPECT_EQ(ReadBytes(file_), "[Form]\r\nX=0\r\nY=0\r\nW=200\r\nH=160\r\n");
+  EXPECT_EQ(ModeOf(file_), NewFileMode(folder_.path()));
+  EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{"clock.ini"});
+  EXPECT_EQ(ini.ReadInteger("Form", "W", 17), 200);
+}
+
+TEST_F(PosixIniFile, ReadsIntegersOrTheDefault) {
+  const struct {
+    std::string file;
+    std::int32_t expected;
+  } cases[] = {
+      {"[Form]\r\nX=12\r\n", 12},  {"[form]\nx = -3\n", -3}, {"[Form]\r\nX=$FF\r\n", 255},
+      {"[Form]\r\nX=\"8\"\r\n", 8}, {"[Form]\r\nX=12px\r\n", 7}, {"[Form]\r\nX=\r\n", 7},
+      {"[Form]\r\nY=12\r\n", 7},  {"", 7},
+  };
+  const ui::TIniFile ini(file_);
+  for (const auto& c : cases) {
+    WriteBytes(file_, c.file);
+    EXPECT_EQ(ini.ReadInteger("Form", "X", 7), c.expected) << c.file;
+  }
+}
+
+TEST_F(PosixIniFile, WritesPlainDecimal) {
+  const struct {
+    std::int32_t value;
+    std::string text;
+  } cases[] = {{0, "0"}, {-5, "-5"}, {160, "160"}, {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}};
+  ui::TIniFile ini(file_);
+  for (const auto& c : cases) {
+    WriteBytes(file_, "[Other]\nA=1\n[Form]\nX=1\n");
+    ini.WriteInteger("Form", "X", c.value);
+    EXPECT_EQ(ReadBytes(file_), "[Other]\nA=1\n[Form]\nX=" + c.text + "\n");
+    EXPECT_EQ(ini.ReadInteger("Form", "X", 7), c.value);
+  }
+}
+
+// Windows' read-only attribute stops administrators too, so the write bits do here even for root.
+TEST_F(PosixIniFile, ReadOnlyFileIsReadButNotWritten) {
+  const std::string before = "[Form]\r\nX=5\r\n";
+  WriteBytes(file_, before);
+  fs::permissions(file_, static_cast<fs::perms>(0444));
+  ui::TIniFile ini(file_);
+
+  EXPECT_EQ(ini.ReadInteger("Form", "X", 7), 5);
+  try {
+    ini.WriteInteger("Form", "X", 6);
+    ADD_FAILURE() << "no exception";
+  } catch (const ui::EIniFileException& e) {
+    EXPECT_NE(std::string(e.what()).find(file_.string()), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadBytes(file_), before);
+  EXPECT_EQ(ModeOf(file_), 0444u);
+  EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{"clock.ini"});
+}
+
+TEST_F(PosixIniFile, ReadOnlyFolderFailsAndStaysAsItWas) {
+  const std::optional<std::string> kFiles[] = {"[Form]\r\nX=5\r\n", std::nullopt};
+  const fs::path locked = folder_.path() / "locked";
+  const fs::path file = locked / "clock.ini";
+  fs::create_directory(locked);
+  // Lets the unprivileged user in, but not write to `locked`.
+  fs::permissions(folder_.path(), static_cast<fs::perms>(0755));
+  for (const auto& before : kFiles) {
+    fs::permissions(locked, static_cast<fs::perms>(0755));
+    fs::remove(file);
+    if (before) {
+      WriteBytes(file, *before);
+      fs::permissions(file, static_cast<fs::perms>(0666));
+    }
+    fs::permissions(locked, static_cast<fs::perms>(0555));
+
+    const auto thrown = ThrownWithoutPrivileges([&file] { ui::TIniFile(file).WriteInteger("Form", "X", 6); });
+    ASSERT_TRUE(thrown.has_value());
+    EXPECT_NE(thrown->find(file.string()), std::string::npos) << *thrown;
+    EXPECT_EQ(Entries(locked), before ? std::set<std::string>{"clock.ini"} : std::set<std::string>{});
+    if (before) {
+      EXPECT_EQ(ReadBytes(file), *before);
+    }
+  }
+}
+
+TEST_F(PosixIniFile, WriteStoppedBeforeTheRenameLeavesTheOldFile) {
+  const std::string before = "[Form]\r\nX=5\r\n";
+  WriteBytes(file_, before);
+  EXPECT_THROW(ui::ReplaceFile(file_, "[Form]\r\nX=6\r\n", 0644, [] { throw std::runtime_error("stopped"); }),
+               std::runtime_error);
+  EXPECT_EQ(ReadBytes(file_), before);
+  EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{"clock.ini"});
+}
+
+TEST_F(PosixIniFile, KeepsTheMode) {
+  for (const mode_t mode : {0600u, 0640u, 0604u, 0666u}) {
+    WriteBytes(file_, "[Form]\r\nX=5\r\n");
+    fs::permissions(file_, static_cast<fs::perms>(mode));
+    ui::TIniFile(file_).WriteInteger("Form", "X", 6);
+    EXPECT_EQ(ModeOf(file_), mode);
+    EXPECT_EQ(ReadBytes(file_), "[Form]\r\nX=6\r\n");
+  }
+}
+
+TEST_F(PosixIniFile, FollowsSymbolicLinksAndKeepsThem) {
+  const fs::path real = folder_.path() / "real";
+  fs::create_directory(real);
+  const struct {
+    const char* name;
+    std::vector<std::pair<fs::path, fs::path>> links;  // link → what it holds
+    fs::path target;
+  } cases[] = {
+      {"absolute", {{file_, real / "a.ini"}}, real / "a.ini"},
+      {"relative", {{file_, "real/b.ini"}}, real / "b.ini"},
+      {"chain", {{file_, "hop"}, {folder_.path() / "hop", "real/../real/c.ini"}}, real / "c.ini"},
+      {"relative inside", {{file_, "real/link"}, {real / "link", "d.ini"}}, real / "d.ini"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [link, _] : c.links) fs::remove(link);
+    for (const auto& [link, holds] : c.links) fs::create_symlink(holds, link);
+    WriteBytes(c.target, "[Form]\r\nX=5\r\n");
+    fs::permissions(c.target, static_cast<fs::perms>(0640));
+
+    ui::TIniFile ini(file_);
+    EXPECT_EQ(ini.ReadInteger("Form", "X", 7), 5);
+    ini.WriteInteger("Form", "X", 6);
+
+    for (const auto& [link, holds] : c.links) {
+      ASSERT_TRUE(fs::is_symlink(link));
+      EXPECT_EQ(fs::read_symlink(link), holds);
+    }
+    EXPECT_EQ(ReadBytes(c.target), "[Form]\r\nX=6\r\n");
+    EXPECT_EQ(ModeOf(c.target), 0640u);
+    EXPECT_EQ(ini.ReadInteger("Form", "X", 7), 6);
+  }
+  EXPECT_EQ(Entries(real), (std::set<std::string>{"a.ini", "b.ini", "c.ini", "d.ini", "link"}));
+}
+
+TEST_F(PosixIniFile, DanglingLinkCreatesItsTarget) {
+  fs::create_symlink("made.ini", file_);
+  ui::TIniFile(file_).WriteInteger("Form", "X", 3);
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_EQ(ReadBytes(folder_.path() / "made.ini"), "[Form]\r\nX=3\r\n");
+}
+
+TEST_F(PosixIniFile, LinkLoopFails) {
+  fs::create_symlink("clock.ini", file_);
+  ui::TIniFile ini(file_);
+  EXPECT_EQ(ini.ReadInteger("Form", "X", 7), 7);
+  EXPECT_THROW(ini.WriteInteger("Form", "X", 3), ui::EIniFileException);
+  EXPECT_TRUE(fs::is_symlink(file_));
+}
+
+TEST_F(PosixIniFile, LeavesWhatIsNoRegularFileAlone) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    fs::file_type type;
+  } cases[] = {
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
+      // Opening one to read must not wait for a writer.
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, fs::file_type::fifo},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(file_);
+    c.make(file_);
+    ui::TIniFile ini(file_);
+    EXPECT_EQ(ini.ReadInteger("Form", "X", 7), 7);
+    EXPECT_THROW(ini.WriteInteger("Form", "X", 3), ui::EIniFileException);
+    EXPECT_EQ(fs::symlink_status(file_).type(), c.type);
+    EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{"clock.ini"});
+  }
+}
+
+// A file beyond 1 MiB is not ours: neither read in part nor rewritten.
+TEST_F(PosixIniFile, OversizedFileIsNeitherReadNorWritten) {
+  const std::string head = "[Form]\r\nX=5\r\n;";
+  const std::size_t limit = 1024 * 1024;
+  const struct {
+    std::size_t size;
+    std::int32_t read;
+    bool writes;
+  } cases[] = {{limit, 5, true}, {limit + 1, 7, false}};
+  for (const auto& c : cases) {
+    const std::string before = head + std::string(c.size - head.size(), 'a');
+    WriteBytes(file_, before);
+    ui::TIniFile ini(file_);
+    EXPECT_EQ(ini.ReadInteger("Form", "X", 7), c.read) << c.size;
+    if (c.writes) {
+      ini.WriteInteger("Form", "X", 6);
+      EXPECT_EQ(ini.ReadInteger("Form", "X", 7), 6);
+    } else {
+      EXPECT_THROW(ini.WriteInteger("Form", "X", 6), ui::EIniFileException);
+      EXPECT_EQ(ReadBytes(file_), before);
+    }
+    EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{"clock.ini"});
+  }
+}
+
+}  // namespace
