@@ -206,7 +206,11 @@ TEST_F(PosixIniFile, ReadOnlyFolderFailsAndStaysAsItWas) {
     }
     fs::permissions(locked, static_cast<fs::perms>(0555));
 
-    const auto thrown = ThrownWithoutPrivileges([&file] { ui::TIniFile(file).WriteInteger("Form", "X", 6); });
+    const auto thrown = ThrownWithoutPrivileges([&locked, &file] {
+      // Failing for want of a way in would prove nothing.
+      if (::access(locked.c_str(), R_OK | X_OK) != 0) throw std::runtime_error("cannot reach the folder");
+      ui::TIniFile(file).WriteInteger("Form", "X", 6);
+    });
     ASSERT_TRUE(thrown.has_value());
     EXPECT_NE(thrown->find(file.string()), std::string::npos) << *thrown;
     EXPECT_EQ(Entries(locked), before ? std::set<std::string>{"clock.ini"} : std::set<std::string>{});
