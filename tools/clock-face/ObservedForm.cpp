@@ -1,0 +1,39 @@
+#include "ObservedForm.h"
+
+#include <functional>
+#include <utility>
+
+namespace clock_face {
+
+namespace {
+
+// The handler, with a note taken just before each call.
+template <class... Args, class Note>
+std::function<void(Args...)> WithNote(Note note, std::function<void(Args...)> handler) {
+  return [note = std::move(note), handler = std::move(handler)](Args... args) {
+    note();
+    if (handler) handler(args...);
+  };
+}
+
+}  // namespace
+
+ObservedForm::ObservedForm(ui::TApplication& application) : TForm1(application) {
+  auto called = [this](const char* handler) {
+    return [this, handler] { calls_.push_back(JsonObject().String("handler", handler)); };
+  };
+  OnCreate = WithNote(called("FormCreate"), std::move(OnCreate));
+  OnShow = WithNote(called("FormShow"), std::move(OnShow));
+  OnClose = WithNote(called("FormClose"), std::move(OnClose));
+  Timer1->OnTimer = WithNote(called("Timer1Timer"), std::move(Timer1->OnTimer));
+  OnResize = WithNote(
+      [this] {
+        calls_.push_back(JsonObject()
+                             .String("handler", "FormResize")
+                             .Int("ClientWidth", ClientWidth())
+                             .Int("ClientHeight", ClientHeight()));
+      },
+      std::move(OnResize));
+}
+
+}  // namespace clock_face
