@@ -1,0 +1,67 @@
+#pragma once
+
+#include <d2d1.h>
+#include <wrl/client.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "ui/Canvas.h"
+#include "ui/win32/DirectWriteText.h"
+
+namespace ui::win32 {
+
+// The Direct2D objects that belong to no device, made once for all windows.
+class Direct2D {
+ public:
+  Direct2D();
+  ID2D1Factory& Factory() const { return *factory_.Get(); }
+  // Flat caps and mitred joins, as the canvas promises for lines and rectangles.
+  ID2D1StrokeStyle& FlatStroke() const { return *flatStroke_.Get(); }
+
+ private:
+  Microsoft::WRL::ComPtr<ID2D1Factory> factory_;
+  Microsoft::WRL::ComPtr<ID2D1StrokeStyle> flatStroke_;
+};
+
+// Draws on a render target between its BeginDraw and EndDraw; whatever clips are still
+// pushed when it goes are popped, so that EndDraw always finds them balanced.
+class Direct2DCanvas final : public Canvas {
+ public:
+  Direct2DCanvas(ID2D1RenderTarget& target, const Direct2D& direct2D, DirectWriteText& text);
+  ~Direct2DCanvas() override;
+  Direct2DCanvas(const Direct2DCanvas&) = delete;
+  Direct2DCanvas& operator=(const Direct2DCanvas&) = delete;
+
+  float TextWidth(std::string_view utf8, const TFontSpec& font) override;
+  void Save() override;
+  void Restore() override;
+  void Concat(const TMatrix& m) override;
+  void ClipRect(const TRectF& r) override;
+  void FillRect(const TRectF& r, TAlphaColor color) override;
+  void StrokeRect(const TRectF& r, float thickness, TAlphaColor color) override;
+  void FillCircle(TPointF center, float radius, TAlphaColor color) override;
+  void StrokeCircle(TPointF center, float radius, float thickness, TAlphaColor color) override;
+  void DrawLine(TPointF from, TPointF to, float thickness, TAlphaColor color) override;
+  void FillText(const TRectF& box, std::string_view utf8, const TFontSpec& font, TAlphaColor color) override;
+
+ private:
+  // Axis-aligned clips are cheap; a turned one needs a layer with a geometric mask.
+  enum class Clip { AxisAligned, Layer };
+  struct Saved {
+    D2D1_MATRIX_3X2_F transform;
+    std::size_t clips;
+  };
+
+  ID2D1SolidColorBrush& Brush(TAlphaColor color);
+  void PopClipsTo(std::size_t count);
+
+  ID2D1RenderTarget& target_;
+  const Direct2D& direct2D_;
+  DirectWriteText& text_;
+  Microsoft::WRL::ComPtr<ID2D1SolidColorBrush> brush_;
+  std::vector<Clip> clips_;
+  std::vector<Saved> saved_;
+};
+
+}  // namespace ui::win32

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <type_traits>
+
+namespace ui::win32 {
+
+// Throws std::runtime_error naming the call and the HRESULT when it failed.
+void CheckHResult(HRESULT result, const char* call);
+
+// Destroys a window that we created. It is detached from its object first, so that the
+// messages of its last moments no longer reach an object that is going away.
+struct DestroyDetachedWindow {
+  void operator()(HWND window) const noexcept {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    DestroyWindow(window);
+  }
+};
+using WindowHandle = std::unique_ptr<std::remove_pointer_t<HWND>, DestroyDetachedWindow>;
+
+// The procedure of every window of ours: the object passed to CreateWindowExW is kept with
+// the window at WM_NCCREATE and takes each message from then on in HandleMessage.
+template <class Handler>
+LRESULT CALLBACK RoutedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* handler = reinterpret_cast<Handler*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+  if (!handler) return DefWindowProcW(window, message, wParam, lParam);
+  return handler->HandleMessage(window, message, wParam, lParam);
+}
+
+// A registered window class, unregistered when this goes.
+class WindowClass {
+ public:
+  WindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HICON icon);
+  ~WindowClass();
+  WindowClass(const WindowClass&) = delete;
+  WindowClass& operator=(const WindowClass&) = delete;
+
+  const wchar_t* Name() const { return name_; }
+
+ private:
+  const wchar_t* name_;
+};
+
+}  // namespace ui::win32

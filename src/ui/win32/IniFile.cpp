@@ -1,0 +1,46 @@
+#include "ui/IniFile.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "ui/StrToInt.h"
+#include "ui/win32/WideText.h"
+
+namespace ui {
+
+namespace {
+
+std::string Utf8Name(const std::filesystem::path& file) {
+  const std::u8string name = file.u8string();
+  return {name.begin(), name.end()};
+}
+
+}  // namespace
+
+TIniFile::TIniFile(std::filesystem::path fileName) : fileName_(std::move(fileName)) {}
+
+std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ident,
+                                   std::int32_t defaultValue) const {
+  const std::wstring wideSection = win32::Widen(section), wideIdent = win32::Widen(ident);
+  // A value that fills the buffer may have been cut short, so it is read again with more room.
+  std::wstring value(64, L'\0');
+  for (;;) {
+    const DWORD length = GetPrivateProfileStringW(wideSection.c_str(), wideIdent.c_str(), L"", value.data(),
+                                                  static_cast<DWORD>(value.size()), fileName_.c_str());
+    if (length + 1 < value.size()) {
+      value.resize(length);
+      break;
+    }
+    value.resize(value.size() * 2);
+  }
+  return TryStrToInt(std::wstring_view(value)).value_or(defaultValue);
+}
+
+void TIniFile::WriteInteger(std::string_view section, std::string_view ident, std::int32_t value) {
+  if (!WritePrivateProfileStringW(win32::Widen(section).c_str(), win32::Widen(ident).c_str(),
+                                  std::to_wstring(value).c_str(), fileName_.c_str()))
+    throw EIniFileException("Cannot write the placement file " + Utf8Name(fileName_));
+}
+
+}  // namespace ui

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ui::win32 {
+
+// UTF-8 to the UTF-16 that the wide Win32 functions take; invalid bytes become U+FFFD.
+std::wstring Widen(std::string_view utf8);
+
+}  // namespace ui::win32

@@ -1,0 +1,148 @@
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "ui/Platform.h"
+#include "ui/win32/Direct2DCanvas.h"
+#include "ui/win32/DirectWriteText.h"
+#include "ui/win32/Dpi.h"
+#include "ui/win32/Handles.h"
+#include "ui/win32/WideText.h"
+#include "ui/win32/Win32Window.h"
+
+namespace ui {
+
+namespace win32 {
+namespace {
+
+class Win32Platform;
+
+// A timer of the platform's message-only window, known by an id that is never reused,
+// so a WM_TIMER still queued for a cancelled timer finds nothing to call.
+class Win32Timer final : public PlatformTimer {
+ public:
+  Win32Timer(Win32Platform& platform, UINT_PTR id) : platform_(platform), id_(id) {}
+  ~Win32Timer() override;
+  Win32Timer(const Win32Timer&) = delete;
+  Win32Timer& operator=(const Win32Timer&) = delete;
+
+ private:
+  Win32Platform& platform_;
+  UINT_PTR id_;
+};
+
+class Win32Platform final : public Platform {
+ public:
+  Win32Platform();
+
+  std::unique_ptr<NativeWindow> CreateNativeWindow(WindowEvents& events) override {
+    return std::make_unique<Win32Window>(services_, events);
+  }
+  void RunLoop() override;
+  void Quit() override { PostQuitMessage(0); }
+  std::unique_ptr<PlatformTimer> StartTimer(std::uint32_t intervalMs, std::function<void()> onTimer) override;
+  TTimeOfDay LocalTime() override;
+  std::filesystem::path ExecutablePath() override;
+  TLook Look() override { return LookFor(version_); }
+  std::string DefaultFontFamily() override { return DefaultFontFamilyFor(version_); }
+  void ShowError(std::string_view message) override;
+
+  void StopTimer(UINT_PTR id);
+  // Every message of the timer window, from WM_NCCREATE on.
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+
+ private:
+  static TWindowsVersion WindowsVersion();
+
+  TWindowsVersion version_ = WindowsVersion();
+  Direct2D direct2D_;
+  DirectWriteText text_;
+  Dpi dpi_;
+  // Whole repaints after a resize: the face is laid out anew for every size.
+  WindowClass frameClass_{L"Tokei.Clock.Frame", &RoutedWindowProc<Win32Window>, CS_HREDRAW | CS_VREDRAW,
+                          LoadIconW(GetModuleHandleW(nullptr), L"MAINICON")};
+  WindowClass timerClass_{L"Tokei.Clock.Timers", &RoutedWindowProc<Win32Platform>, 0, nullptr};
+  WindowServices services_{frameClass_, direct2D_, text_, dpi_};
+  // Shared with a running callback, which may thereby destroy its own timer safely.
+  std::map<UINT_PTR, std::shared_ptr<const std::function<void()>>> timers_;
+  UINT_PTR lastTimerId_ = 0;
+  WindowHandle timerWindow_;
+};
+
+Win32Timer::~Win32Timer() { platform_.StopTimer(id_); }
+
+Win32Platform::Win32Platform()
+    : timerWindow_(CreateWindowExW(0, timerClass_.Name(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   GetModuleHandleW(nullptr), this)) {
+  if (!timerWindow_)
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
+}
+
+// GetVersionExW on purpose: without a supported-OS list in the manifest, Windows 8.1 and
+// later report 6.2, and the look follows what the program is told.
+TWindowsVersion Win32Platform::WindowsVersion() {
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+#ifdef _MSC_VER
+#pragma warning(suppress : 4996)
+#endif
+  if (!GetVersionExW(&info)) return {};
+  return {info.dwMajorVersion, info.dwMinorVersion};
+}
+
+void Win32Platform::RunLoop() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+std::unique_ptr<PlatformTimer> Win32Platform::StartTimer(std::uint32_t intervalMs, std::function<void()> onTimer) {
+  const UINT_PTR id = ++lastTimerId_;
+  if (!SetTimer(timerWindow_.get(), id, intervalMs, nullptr))
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "SetTimer");
+  timers_.emplace(id, std::make_shared<const std::function<void()>>(std::move(onTimer)));
+  return std::make_unique<Win32Timer>(*this, id);
+}
+
+void Win32Platform::StopTimer(UINT_PTR id) {
+  KillTimer(timerWindow_.get(), id);
+  timers_.erase(id);
+}
+
+LRESULT Win32Platform::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  if (message != WM_TIMER) return DefWindowProcW(window, message, wParam, lParam);
+  const auto found = timers_.find(wParam);
+  if (found == timers_.end()) return 0;
+  const auto onTimer = found->second;
+  (*onTimer)();
+  return 0;
+}
+
+TTimeOfDay Win32Platform::LocalTime() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
+}
+
+std::filesystem::path Win32Platform::ExecutablePath() {
+  wchar_t path[MAX_PATH + 1];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+  return std::filesystem::path(path, path + length);
+}
+
+void Win32Platform::ShowError(std::string_view message) {
+  const std::wstring title = ExecutablePath().stem().wstring();
+  MessageBoxW(GetActiveWindow(), Widen(message).c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+}  // namespace win32
+
+std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<win32::Win32Platform>(); }
+
+}  // namespace ui
