@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "ClockRun.h"
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+ui::TTimeOfDay At(std::uint16_t h, std::uint16_t m, std::uint16_t s, std::uint16_t ms = 0) {
+  return {h, m, s, ms};
+}
+
+// --- Start-up and close ---------------------------------------------------------------
+
+TEST(ClockStartUp, FirstRunGoesToTheCornerAt200x160AndWritesThePlacementOnClose) {
+  ClockRun run;
+  run.Run();
+  // The description's 200 x 160 client area, then the stored width and height one by one,
+  // then the final layout; the frame of the headless desktop is 16 x 39.
+  EXPECT_EQ(run.Events(), (Events{"FormCreate", "FormResize 184x160", "FormResize 184x121",
+                                  "FormResize 184x121", "FormShow", "FormClose"}));
+  EXPECT_EQ(run.Window().Bounds(), (ui::TWindowRect{0, 0, 200, 160}));
+  EXPECT_EQ(run.ReadIni(), "[Form]\r\nX=0\r\nY=0\r\nW=200\r\nH=160\r\n");
+  EXPECT_EQ(run.Window().Caption(), "時計");
+}
+
+TEST(ClockStartUp, StoredSizeEqualToTheDescriptionsOwnLaysOutOnce) {
+  ClockRun run;
+  run.WriteIni("[Form]\r\nX=26\r\nY=26\r\nW=216\r\nH=199\r\n");
+  run.Run();
+  EXPECT_EQ(run.Events(), (Events{"FormCreate", "FormResize 200x160", "FormShow", "FormClose"}));
+}
+
+TEST(ClockStartUp, SizeTheWindowSystemAdjustsLaysOutTwice) {
+  ClockRun run;
+  run.WriteIni("[Form]\nW=50\nH=199\n");
+  run.Run();
+  EXPECT_EQ(run.Events(), (Events{"FormCreate", "FormResize 120x160", "FormResize 120x160",
+                                  "FormResize 120x160", "FormShow", "FormClose"}));
+  EXPECT_EQ(run.Window().Bounds(), (ui::TWindowRect{0, 0, 136, 199}));
+  // Keys already in the file keep their place; new ones go to the end of the section.
+  EXPECT_EQ(run.ReadIni(), "[Form]\nW=136\nH=199\nX=0\nY=0\n");
+}
+
+TEST(ClockStartUp, StoredPlacementIsAppliedKeyByKey) {
+  struct Case {
+    const char* file;
+    ui::TWindowRect expected;
+  };
+  const Case cases[] = {
+      {"[Form]\nX=100\nY=50\nW=300\nH=250\n", {100, 50, 300, 250}},
+      {"[Form]\nX=100\nY=50\nH=250\n", {100, 50, 200, 250}},
+      {"[form]\nx=0x10\ny=$20\nw=x12C\nh=0XFA\n", {16, 32, 300, 250}},
+      {"[Form]\nX=-5000\nY=99999\nW=abc\nH=\n", {-5000, 99999, 200, 160}},
+      {"[Other]\nX=100\n", {0, 0, 200, 160}},
+  };
+  for (const Case& c : cases) {
+    ClockRun run;
+    run.WriteIni(c.file);
+    ui::TWindowRect atStart;
+    run.Then([&] { atStart = run.Window().Bounds(); });
+    run.Run();
+    EXPECT_EQ(atStart, c.expected) << c.file;
+  }
+}
+
+TEST(ClockStartUp, PlacementAfterUserMovesAndResizesIsWrittenBack) {
+  ClockRun run;
+  run.WriteIni("[Form]\r\nX=100\r\nY=50\r\nW=300\r\nH=250\r\n");
+  run.Then([&] { run.Window().UserMove(40, 30); });
+  run.Then([&] { run.Window().UserResize(420, 380); });
+  run.Run();
+  EXPECT_EQ(run.ReadIni(), "[Form]\r\nX=40\r\nY=30\r\nW=420\r\nH=380\r\n");
+}
+
+TEST(ClockStartUp, MoveAloneDoesNotLayOut) {
+  ClockRun run;
+  run.Then([&] {
+    run.Events().clear();
+    run.Window().UserMove(300, 200);
+    EXPECT_TRUE(run.Events().empty());
+    run.Window().UserResize(300, 300);
+    EXPECT_EQ(run.Events(), (Events{"FormResize 284x261"}));
+  });
+  run.Run();
+}
+
+TEST(ClockStartUp, ExceptionFromAHandlerIsShownAndTheLoopGoesOn) {
+  ClockRun run;
+  bool reached = false;
+  run.Then([&] {
+    run.Form().OnResize = [](ui::TComponent*) { throw std::runtime_error("layout failed"); };
+    run.Window().UserResize(300, 300);
+  });
+  run.Then([&] { reached = true; });
+  run.Run();
+  EXPECT_EQ(run.Platform().Errors(), (std::vector<std::string>{"layout failed"}));
+  EXPECT_TRUE(reached);
+}
+
+// --- Layout ---------------------------------------------------------------------------
+
+struct Box {
+  float x, y, width, height;
+};
+
+Box BoxOf(const ui::TControl& control) {
+  return {control.Position().X, control.Position().Y, control.Width(), control.Height()};
+}
+
+TEST(ClockLayout, FaceIsTheLargestCentredSquareButNeverBelow24) {
+  struct Case {
+    int clientWidth, clientHeight;
+    Box panel;
+    float fontSize;
+  };
+  const Case cases[] = {
+      {200, 160, {20, 0, 160, 160}, 20},
+      {160, 200, {0, 20, 160, 160}, 20},
+      {300, 300, {0, 0, 300, 300}, 37.5F},
+      {201, 160, {20.5F, 0, 160, 160}, 20},
+      {200, 10, {88, -7, 24, 24}, 3},
+      {0, 0, {-12, -12, 24, 24}, 3},
+  };
+  for (const Case& c : cases) {
+    ClockRun run;
+    run.Then([&] {
+      // A minimised window has no client area; any other size is a user's resize.
+      if (c.clientWidth == 0)
+        run.Window().UserMinimize();
+      else
+        run.Window().UserResizeClient(c.clientWidth, c.clientHeight);
+      ASSERT_EQ(run.Form().ClientWidth(), c.clientWidth);
+      ASSERT_EQ(run.Form().ClientHeight(), c.clientHeight);
+    });
+    run.Run();
+    const Box panel = BoxOf(*run.Form().Panel1);
+    EXPECT_EQ(panel.x, c.panel.x) << c.clientWidth << "x" << c.clientHeight;
+    EXPECT_EQ(panel.y, c.panel.y) << c.clientWidth << "x" << c.clientHeight;
+    EXPECT_EQ(panel.width, c.panel.width);
+    EXPECT_EQ(panel.height, c.panel.height);
+    EXPECT_EQ(run.Form().Text1->Font().Size, c.fontSize);
+    const Box dial = BoxOf(*run.Form().Circle1);
+    EXPECT_EQ(dial.x, 0);
+    EXPECT_EQ(dial.width, c.panel.width);
+    EXPECT_EQ(dial.height, c.panel.height);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClockLayout, NumeralsHandsAndHubFollowTheFace) {
+  ClockRun run;
+  run.Then([&] { run.Window().UserResizeClient(200, 160); });
+  run.Run();
+  const TForm1& form = run.Form();
+  const float w = form.Text12->Width();
+  ASSERT_GT(w, 0);
+  EXPECT_EQ(form.Text12->Height(), w);
+  EXPECT_EQ(form.Text12->Text(), "12");
+  EXPECT_EQ(form.Text1->Text(), "1");
+  // 12 at the top, 3 right, 6 at the bottom, 9 left, each box 2 units inside the edge.
+  const double half = w / 2.0;
+  EXPECT_NEAR(form.Text12->Position().X, 80 - half, 1e-4);
+  EXPECT_NEAR(form.Text12->Position().Y, 2, 1e-4);
+  EXPECT_NEAR(form.Text3->Position().X, 158 - w, 1e-4);
+  EXPECT_NEAR(form.Text3->Position().Y, 80 - half, 1e-4);
+  EXPECT_NEAR(form.Text6->Position().Y, 158 - w, 1e-4);
+  EXPECT_NEAR(form.Text9->Position().X, 2, 1e-4);
+  // Pivots on the centre; the second hand reaches the circle of numeral centres.
+  const float h = static_cast<float>(78 - half);
+  const Box hands[] = {BoxOf(*form.Line1), BoxOf(*form.Line2), BoxOf(*form.Line3)};
+  EXPECT_EQ(hands[0].x, 80);
+  EXPECT_EQ(hands[0].y, 79.5F);
+  EXPECT_EQ(hands[1].y, 78.5F);
+  EXPECT_EQ(hands[2].y, 76);
+  EXPECT_EQ(hands[0].width, h);
+  EXPECT_EQ(hands[1].width, static_cast<float>(h * 0.8));
+  EXPECT_EQ(hands[2].width, static_cast<float>(h * 0.6));
+  const float hub = static_cast<float>(h * 0.2);
+  EXPECT_EQ(BoxOf(*form.Circle2).width, hub);
+  EXPECT_EQ(BoxOf(*form.Circle2).x, static_cast<float>(80 - hub / 2.0));
+}
+
+TEST(ClockLayout, HubIsNeverThinnerThanTheHourHand) {
+  ClockRun run;
+  run.Then([&] { run.Window().UserResizeClient(200, 10); });
+  run.Run();
+  const TForm1& form = run.Form();
+  EXPECT_EQ(form.Line1->Position().X, 12);
+  EXPECT_EQ(form.Line1->Position().Y, 11.5F);
+  EXPECT_EQ(form.Line2->Position().Y, 10.5F);
+  EXPECT_EQ(form.Line3->Position().Y, 8);
+  const Box hub = BoxOf(*form.Circle2);
+  EXPECT_EQ(hub.width, 11);
+  EXPECT_EQ(hub.height, 11);
+  EXPECT_EQ(hub.x, 6.5F);
+  EXPECT_EQ(hub.y, 6.5F);
+}
+
+TEST(ClockLayout, HubSwitchesFromElevenToAFifthOfTheRadiusWhereThatReachesEight) {
+  // Grow the face one unit at a time and watch the hub's side against h = Line1's width.
+  ClockRun run;
+  run.Then([&] {
+    bool sawEleven = false, sawFifth = false;
+    for (int side = 60; side <= 140; ++side) {
+      run.Window().UserResizeClient(side, side);
+      const float h = run.Form().Line1->Width();
+      const float fifth = static_cast<float>(h * 0.2);
+      const float hub = run.Form().Circle2->Width();
+      if (fifth < 8) {
+        EXPECT_EQ(hub, 11) << side;
+        sawEleven = true;
+      } else {
+        EXPECT_EQ(hub, fifth) << side;
+        sawFifth = true;
+      }
+    }
+    EXPECT_TRUE(sawEleven && sawFifth);
+  });
+  run.Run();
+}
+
+TEST(ClockLayout, ResizeKeepsTheHandsAngles) {
+  ClockRun run;
+  run.Platform().SetLocalTime(At(10, 10, 30));
+  run.Then([&] { run.Window().UserResizeClient(500, 400); });
+  run.Run();
+  EXPECT_EQ(run.Form().Line1->RotationAngle(), 90);
+  EXPECT_EQ(run.Form().Line2->RotationAngle(), -30);
+  EXPECT_EQ(run.Form().Line1->Position().X, 200);
+}
+
+// --- Hands ----------------------------------------------------------------------------
+
+TEST(ClockHands, AnglesForTheTimeOfDay) {
+  struct Case {
+    ui::TTimeOfDay time;
+    float second, minute, hour;
+  };
+  const Case cases[] = {
+      {At(0, 0, 0), -90, -90, -90},
+      {At(3, 0, 0), -90, -90, 0},
+      {At(6, 0, 0), -90, -90, 90},
+      {At(9, 0, 0), -90, -90, 180},
+      {At(12, 0, 0), -90, -90, 270},  // hour 12 is not folded
+      {At(12, 30, 15), 0, 90, 285},
+      {At(12, 59, 0), -90, 264, 299.5F},
+      {At(13, 0, 0), -90, -90, -60},
+      {At(13, 45, 30), 90, 180, -37.5F},
+      {At(2, 3, 0), -90, -72, std::nextafter(-28.5F, -90.0F)},  // the hour position is a float
+      {At(23, 59, 59, 999), 264, 264, 269.5F},
+  };
+  for (const Case& c : cases) {
+    ClockRun run;
+    run.Platform().SetLocalTime(c.time);
+    run.Run();
+    const TForm1& form = run.Form();
+    EXPECT_EQ(form.Line1->RotationAngle(), c.second) << c.time.Hour << ":" << c.time.Minute;
+    EXPECT_EQ(form.Line2->RotationAngle(), c.minute) << c.time.Hour << ":" << c.time.Minute;
+    EXPECT_EQ(form.Line3->RotationAngle(), c.hour) << c.time.Hour << ":" << c.time.Minute;
+  }
+}
+
+TEST(ClockHands, TicksComeEvery500MillisecondsFromShowAndReadTheClockAfresh) {
+  ClockRun run;
+  run.Platform().SetLocalTime(At(23, 59, 59, 600));
+  run.Then([&] {
+    EXPECT_EQ(run.Form().Timer1->Interval(), 500U);
+    EXPECT_TRUE(run.Form().Timer1->Enabled());
+    run.Events().clear();
+    run.Platform().AdvanceTime(499);
+    EXPECT_TRUE(run.Events().empty());
+    EXPECT_EQ(run.Form().Line1->RotationAngle(), 264);
+    run.Platform().AdvanceTime(1);
+    EXPECT_EQ(run.Events(), (Events{"Timer1Timer"}));
+    EXPECT_EQ(run.Form().Line1->RotationAngle(), -90);
+    EXPECT_EQ(run.Form().Line3->RotationAngle(), -90);
+    run.Platform().AdvanceTime(10'000);
+    EXPECT_EQ(run.Events().size(), 21U);
+    // A jump of the system clock shows at the next tick.
+    run.Platform().SetLocalTime(At(6, 0, 0));
+    run.Platform().AdvanceTime(500);
+    EXPECT_EQ(run.Form().Line3->RotationAngle(), 90);
+  });
+  run.Run();
+}
+
+TEST(ClockHands, TickInTheSameSecondRepaintsNothingAndANewSecondOnlyTheSecondHand) {
+  ClockRun run;
+  run.Platform().SetLocalTime(At(10, 0, 0, 0));
+  run.Then([&] {
+    run.Window().PaintAll();
+    run.Platform().AdvanceTime(500);
+    EXPECT_TRUE(run.Window().DirtyAreas().empty());
+    const ui::TRectF before = run.Form().Line1->ClientArea();
+    run.Platform().AdvanceTime(500);
+    const ui::TRectF after = run.Form().Line1->ClientArea();
+    ASSERT_FALSE(run.Window().DirtyAreas().empty());
+    for (const ui::TRectF& area : run.Window().DirtyAreas())
+      EXPECT_TRUE(area == before || area == after);
+  });
+  run.Run();
+}
+
+}  // namespace
