@@ -1,0 +1,97 @@
+#include "ui/x11/Connection.h"
+
+#include <X11/Xatom.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "ui/x11/XftDpi.h"
+
+namespace ui::x11 {
+
+namespace {
+
+DisplayPtr OpenDisplay() {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0')
+    throw std::runtime_error("no X display to open: DISPLAY is not set");
+  DisplayPtr display(XOpenDisplay(name));
+  if (!display) throw std::runtime_error(std::string("cannot connect to the X display \"") + name + "\"");
+  return display;
+}
+
+double DesktopScale(Display* display) {
+  const char* resources = XResourceManagerString(display);
+  return ScaleForDpi(XftDpi(resources != nullptr ? resources : ""));
+}
+
+int PollTimeout(std::optional<Clock::time_point> deadline) {
+  if (!deadline) return -1;
+  // Rounded up, so that the loop never wakes just before a deadline and spins.
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+}
+
+}  // namespace
+
+Connection::Connection()
+    : display_(OpenDisplay()),
+      atoms_(display_.get()),
+      scale_(DesktopScale(display_.get())) {}
+
+bool Connection::WindowManagerSupports(::Atom hint) const {
+  ::Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_.get(), Root(), atoms_.NetSupported, 0, LONG_MAX / 4, False,
+                         XA_ATOM, &type, &format, &count, &after, &data) != Success)
+    return false;
+  const XMemory<unsigned char> owned(data);
+  if (type != XA_ATOM || format != 32) return false;
+  const auto* atoms = reinterpret_cast<const ::Atom*>(data);
+  return std::find(atoms, atoms + count, hint) != atoms + count;
+}
+
+void Connection::Register(::Window window, WindowTarget& target) { targets_[window] = &target; }
+
+void Connection::Unregister(::Window window) { targets_.erase(window); }
+
+void Connection::DispatchPending() {
+  // XPending reads what the socket holds without blocking.
+  while (XPending(display_.get()) > 0) {
+    XEvent event;
+    XNextEvent(display_.get(), &event);
+    // Looked up for each event: a handler may have closed a window.
+    if (const auto found = targets_.find(event.xany.window); found != targets_.end())
+      found->second->HandleEvent(event);
+  }
+}
+
+void Connection::UpdateWindows() {
+  for (const auto& [window, target] : targets_) target->Update();
+}
+
+void Connection::Wait(std::optional<Clock::time_point> deadline) {
+  XFlush(display_.get());
+  // A round trip may have queued events that the socket no longer shows.
+  if (XEventsQueued(display_.get(), QueuedAlready) > 0) return;
+  pollfd connection{ConnectionNumber(display_.get()), POLLIN, 0};
+  poll(&connection, 1, PollTimeout(deadline));
+}
+
+void Connection::WaitUntil(const std::function<bool()>& done, Clock::duration timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  for (;;) {
+    DispatchPending();
+    if (done() || Clock::now() >= deadline) return;
+    Wait(deadline);
+  }
+}
+
+}  // namespace ui::x11

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "ui/x11/Atoms.h"
+#include "ui/x11/TimerList.h"
+#include "ui/x11/XHandles.h"
+
+namespace ui::x11 {
+
+// What a window of ours does with the events the server sends it.
+class WindowTarget {
+ public:
+  virtual void HandleEvent(const XEvent& event) = 0;
+  // Idle work before the loop sleeps: painting what was invalidated.
+  virtual void Update() = 0;
+
+ protected:
+  ~WindowTarget() = default;
+};
+
+// The connection to the X server named by $DISPLAY, and the routing of its events.
+class Connection {
+ public:
+  // Throws when there is no display or it cannot be reached.
+  Connection();
+
+  Display* Get() const { return display_.get(); }
+  const AtomSet& Atoms() const { return atoms_; }
+  int Screen() const { return DefaultScreen(display_.get()); }
+  ::Window Root() const { return RootWindow(display_.get(), Screen()); }
+  // Device pixels per device-independent unit, from the desktop's Xft.dpi.
+  double Scale() const { return scale_; }
+  // Whether the running window manager says it supports this EWMH hint.
+  bool WindowManagerSupports(::Atom hint) const;
+
+  void Register(::Window window, WindowTarget& target);
+  void Unregister(::Window window);
+
+  // Dispatches every event already received or readable without waiting.
+  void DispatchPending();
+  void UpdateWindows();
+  // Flushes our requests, then sleeps until the server sends something or the deadline passes.
+  void Wait(std::optional<Clock::time_point> deadline);
+  // Dispatches events as they come until `done` holds or the time is up; for answers the
+  // server or the window manager owes us.
+  void WaitUntil(const std::function<bool()>& done, Clock::duration timeout);
+
+ private:
+  DisplayPtr display_;
+  AtomSet atoms_;
+  double scale_;
+  std::map<::Window, WindowTarget*> targets_;
+};
+
+}  // namespace ui::x11

@@ -1,0 +1,53 @@
+#include "ui/x11/DirtyRegion.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace ui::x11 {
+
+namespace {
+
+// Past this many rectangles the copies cost more in requests than the pixels they spare.
+constexpr std::size_t kMaxRects = 8;
+
+std::int64_t Area(const PixelRect& r) { return std::int64_t{r.Width()} * r.Height(); }
+
+}  // namespace
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+          std::max(a.Bottom, b.Bottom)};
+}
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+  const PixelRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                    std::min(a.Bottom, b.Bottom)};
+  return r.IsEmpty() ? PixelRect{} : r;
+}
+
+void DirtyRegion::Add(PixelRect r) {
+  if (r.IsEmpty()) return;
+  // A merge can make the new rectangle worth merging with one passed over before.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (auto it = rects_.begin(); it != rects_.end(); ++it) {
+      const PixelRect both = Union(*it, r);
+      if (Area(both) <= Area(*it) + Area(r)) {
+        r = both;
+        rects_.erase(it);
+        merged = true;
+        break;
+      }
+    }
+  }
+  rects_.push_back(r);
+  if (rects_.size() > kMaxRects) {
+    PixelRect all;
+    for (const PixelRect& each : rects_) all = Union(all, each);
+    rects_.assign(1, all);
+  }
+}
+
+}  // namespace ui::x11

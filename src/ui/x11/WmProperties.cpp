@@ -1,0 +1,144 @@
+#include "ui/x11/WmProperties.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "ui/x11/ClockIcon.h"
+#include "ui/x11/WindowIcon.h"
+
+namespace ui::x11 {
+
+namespace {
+
+constexpr std::array kIconSizes{16, 24, 32, 48, 64, 128};
+// EWMH: a request that comes from an ordinary application.
+constexpr long kSourceApplication = 1;
+
+// The 32-bit items of a property, as Xlib hands them over: one per long.
+std::vector<long> ReadLongs(const Connection& connection, ::Window window, ::Atom property,
+                            ::Atom type) {
+  ::Atom actualType = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(connection.Get(), window, property, 0, LONG_MAX / 4, False, type,
+                         &actualType, &format, &count, &after, &data) != Success)
+    return {};
+  const XMemory<unsigned char> owned(data);
+  if (actualType != type || format != 32) return {};
+  const auto* items = reinterpret_cast<const long*>(data);
+  return {items, items + count};
+}
+
+void SetUtf8(const Connection& connection, ::Window window, ::Atom property, std::string_view text) {
+  XChangeProperty(connection.Get(), window, property, connection.Atoms().Utf8String, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                  static_cast<int>(text.size()));
+}
+
+void SendToRoot(const Connection& connection, ::Window window, ::Atom message,
+                std::array<long, 5> data) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = message;
+  event.xclient.format = 32;
+  std::copy(data.begin(), data.end(), event.xclient.data.l);
+  XSendEvent(connection.Get(), connection.Root(), False,
+             SubstructureNotifyMask | SubstructureRedirectMask, &event);
+}
+
+void SetNormalHints(const Connection& connection, ::Window window, long placement) {
+  XSizeHints hints{};
+  // North-west gravity: a position we ask for is that of the frame's outer corner.
+  hints.flags = PWinGravity | placement;
+  hints.win_gravity = NorthWestGravity;
+  XSetWMNormalHints(connection.Get(), window, &hints);
+}
+
+}  // namespace
+
+void AnnounceClient(const Connection& connection, ::Window window) {
+  Display* display = connection.Get();
+  const AtomSet& atoms = connection.Atoms();
+
+  std::string name = "clock", className = "Clock";
+  XClassHint classHint{name.data(), className.data()};
+  XSetClassHint(display, window, &classHint);
+
+  std::array<char, 256> host{};
+  if (gethostname(host.data(), host.size() - 1) == 0) {
+    char* hostName = host.data();
+    XTextProperty machine{};
+    if (XStringListToTextProperty(&hostName, 1, &machine)) {
+      XSetWMClientMachine(display, window, &machine);
+      XFree(machine.value);
+    }
+  }
+  const long pid = getpid();
+  XChangeProperty(display, window, atoms.NetWmPid, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+
+  ::Atom protocols[] = {atoms.WmDeleteWindow};
+  XSetWMProtocols(display, window, protocols, 1);
+
+  XWMHints wmHints{};
+  wmHints.flags = InputHint | StateHint;
+  wmHints.input = True;
+  wmHints.initial_state = NormalState;
+  XSetWMHints(display, window, &wmHints);
+  SetNormalHints(connection, window, 0);
+
+  const std::vector<unsigned long> icon = IconProperty(ClockIconPng(), kIconSizes);
+  XChangeProperty(display, window, atoms.NetWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(icon.data()), static_cast<int>(icon.size()));
+}
+
+void SetTitle(const Connection& connection, ::Window window, std::string_view utf8) {
+  SetUtf8(connection, window, connection.Atoms().NetWmName, utf8);
+  SetUtf8(connection, window, XA_WM_NAME, utf8);
+}
+
+void MarkPlacedByProgram(const Connection& connection, ::Window window) {
+  SetNormalHints(connection, window, USPosition | PPosition | USSize | PSize);
+}
+
+void RequestFrameExtents(const Connection& connection, ::Window window) {
+  SendToRoot(connection, window, connection.Atoms().NetRequestFrameExtents, {});
+}
+
+void RequestActivation(const Connection& connection, ::Window window) {
+  SendToRoot(connection, window, connection.Atoms().NetActiveWindow,
+             {kSourceApplication, CurrentTime, 0, 0, 0});
+}
+
+FrameExtents ReadFrameExtents(const Connection& connection, ::Window window) {
+  const std::vector<long> e =
+      ReadLongs(connection, window, connection.Atoms().NetFrameExtents, XA_CARDINAL);
+  if (e.size() < 4) return {};
+  return {static_cast<int>(e[0]), static_cast<int>(e[1]), static_cast<int>(e[2]),
+          static_cast<int>(e[3])};
+}
+
+TWindowState ReadWindowState(const Connection& connection, ::Window window) {
+  const AtomSet& atoms = connection.Atoms();
+  const std::vector<long> wmState = ReadLongs(connection, window, atoms.WmState, atoms.WmState);
+  const std::vector<long> netState = ReadLongs(connection, window, atoms.NetWmState, XA_ATOM);
+  const auto has = [&](::Atom a) {
+    return std::find(netState.begin(), netState.end(), static_cast<long>(a)) != netState.end();
+  };
+  if ((!wmState.empty() && wmState[0] == IconicState) || has(atoms.NetWmStateHidden))
+    return TWindowState::wsMinimized;
+  if (has(atoms.NetWmStateMaximizedVert) && has(atoms.NetWmStateMaximizedHorz))
+    return TWindowState::wsMaximized;
+  return TWindowState::wsNormal;
+}
+
+}  // namespace ui::x11

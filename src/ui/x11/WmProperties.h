@@ -1,0 +1,29 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string_view>
+
+#include "ui/Types.h"
+#include "ui/x11/Connection.h"
+#include "ui/x11/FrameGeometry.h"
+
+namespace ui::x11 {
+
+// What a top-level window tells the window manager about itself (ICCCM, EWMH) and what
+// the window manager tells it back.
+
+// Class, machine, process, protocols, input hints and icon: said once, before mapping.
+void AnnounceClient(const Connection& connection, ::Window window);
+void SetTitle(const Connection& connection, ::Window window, std::string_view utf8);
+// From now on the manager keeps the position and size we ask for, rather than its own.
+void MarkPlacedByProgram(const Connection& connection, ::Window window);
+
+// Asks the manager to set _NET_FRAME_EXTENTS before the window is mapped.
+void RequestFrameExtents(const Connection& connection, ::Window window);
+void RequestActivation(const Connection& connection, ::Window window);
+
+FrameExtents ReadFrameExtents(const Connection& connection, ::Window window);
+TWindowState ReadWindowState(const Connection& connection, ::Window window);
+
+}  // namespace ui::x11

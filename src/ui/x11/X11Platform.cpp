@@ -1,0 +1,62 @@
+#include "ui/x11/X11Platform.h"
+
+#include <chrono>
+#include <iostream>
+
+#include "ui/posix/System.h"
+#include "ui/x11/X11Window.h"
+
+namespace ui {
+
+std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<x11::X11Platform>(); }
+
+}  // namespace ui
+
+namespace ui::x11 {
+
+namespace {
+
+class Timer final : public PlatformTimer {
+ public:
+  Timer(TimerList& timers, TimerList::Id id) : timers_(timers), id_(id) {}
+  ~Timer() override { timers_.Remove(id_); }
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
+
+ private:
+  TimerList& timers_;
+  TimerList::Id id_;
+};
+
+}  // namespace
+
+std::unique_ptr<NativeWindow> X11Platform::CreateNativeWindow(WindowEvents& events) {
+  return std::make_unique<X11Window>(connection_, fonts_, events);
+}
+
+void X11Platform::RunLoop() {
+  while (!quitting_) {
+    connection_.DispatchPending();
+    timers_.RunDue(Clock::now());
+    if (quitting_) break;
+    connection_.UpdateWindows();
+    connection_.Wait(timers_.NextDeadline());
+  }
+  quitting_ = false;
+}
+
+std::unique_ptr<PlatformTimer> X11Platform::StartTimer(std::uint32_t intervalMs,
+                                                       std::function<void()> onTimer) {
+  const TimerList::Id id =
+      timers_.Add(std::chrono::milliseconds(intervalMs), std::move(onTimer), Clock::now());
+  return std::make_unique<Timer>(timers_, id);
+}
+
+TTimeOfDay X11Platform::LocalTime() { return LocalTimeOfDay(); }
+
+std::filesystem::path X11Platform::ExecutablePath() { return ui::ExecutablePath(); }
+
+// A classic X client's way: the message goes to the terminal or the session's log.
+void X11Platform::ShowError(std::string_view message) { std::cerr << "clock: " << message << '\n'; }
+
+}  // namespace ui::x11

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ui/Platform.h"
+#include "ui/cairo/FontSet.h"
+#include "ui/x11/Connection.h"
+#include "ui/x11/TimerList.h"
+
+namespace ui::x11 {
+
+// The X11 desktop: one connection, one thread, one loop that sleeps on the connection
+// until the server speaks or the next timer is due.
+class X11Platform final : public Platform {
+ public:
+  X11Platform() = default;
+
+  std::unique_ptr<NativeWindow> CreateNativeWindow(WindowEvents& events) override;
+  void RunLoop() override;
+  void Quit() override { quitting_ = true; }
+  std::unique_ptr<PlatformTimer> StartTimer(std::uint32_t intervalMs,
+                                            std::function<void()> onTimer) override;
+  TTimeOfDay LocalTime() override;
+  std::filesystem::path ExecutablePath() override;
+  TLook Look() override { return TLook::win8style; }
+  std::string DefaultFontFamily() override { return fonts_.DefaultFamily(); }
+  void ShowError(std::string_view message) override;
+
+ private:
+  Connection connection_;
+  cairo::FontSet fonts_;
+  TimerList timers_;
+  bool quitting_ = false;
+};
+
+}  // namespace ui::x11

@@ -1,0 +1,247 @@
+#include "ui/x11/X11Window.h"
+
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+
+#include "ui/x11/WmProperties.h"
+
+namespace ui::x11 {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a setter waits for the window manager's answer before it goes on without it.
+constexpr auto kAnswerTimeout = 300ms;
+// Before the program sizes it; the window manager chooses where it goes.
+constexpr int kDefaultWidth = 320, kDefaultHeight = 240;
+
+constexpr long kEventMask = ExposureMask | StructureNotifyMask | PropertyChangeMask |
+                            VisibilityChangeMask;
+
+WindowHandle CreateTopLevel(const Connection& connection) {
+  Display* display = connection.Get();
+  XSetWindowAttributes attributes{};
+  // No background: the server does not clear what we are about to paint anyway.
+  attributes.background_pixmap = None;
+  attributes.event_mask = kEventMask;
+  const ::Window window = XCreateWindow(
+      display, connection.Root(), 0, 0, kDefaultWidth, kDefaultHeight, 0, CopyFromParent,
+      InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
+  if (window == 0) throw std::runtime_error("the X server did not create the window");
+  return {display, window};
+}
+
+}  // namespace
+
+X11Window::X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents& events)
+    : connection_(connection),
+      fonts_(fonts),
+      events_(events),
+      window_(CreateTopLevel(connection)),
+      buffer_(connection.Get(), window_.get(), DefaultVisual(connection.Get(), connection.Screen()),
+              DefaultDepth(connection.Get(), connection.Screen()), connection.Scale(), fonts),
+      client_{0, 0, kDefaultWidth, kDefaultHeight} {
+  connection_.Register(window_.get(), *this);
+  AnnounceClient(connection_, window_.get());
+  // Knowing the frame before the window shows lets the first placement count it.
+  if (connection_.WindowManagerSupports(connection_.Atoms().NetRequestFrameExtents)) {
+    RequestFrameExtents(connection_, window_.get());
+    connection_.WaitUntil([this] { return frame_ != FrameExtents{}; }, kAnswerTimeout);
+  }
+  reporting_ = true;
+}
+
+X11Window::~X11Window() { connection_.Unregister(window_.get()); }
+
+void X11Window::SetCaption(std::string_view utf8) { SetTitle(connection_, window_.get(), utf8); }
+
+void X11Window::SetBounds(const TWindowRect& outer) {
+  // The form now holds the request; whatever comes of it is reported against that.
+  reported_ = outer;
+  if (outer == OuterRect(client_, frame_, framed_)) return;
+  if (!placed_) {
+    MarkPlacedByProgram(connection_, window_.get());
+    placed_ = true;
+  }
+  Reconfigure(outer, CWX | CWY | CWWidth | CWHeight);
+}
+
+void X11Window::SetClientSize(std::int32_t width, std::int32_t height) {
+  const double scale = connection_.Scale();
+  TWindowRect target = OuterRect(client_, frame_, framed_);
+  target.Width = static_cast<int>(std::lround(width * scale)) + frame_.Left + frame_.Right;
+  target.Height = static_cast<int>(std::lround(height * scale)) + frame_.Top + frame_.Bottom;
+  if (target == OuterRect(client_, frame_, framed_)) {
+    ReportBounds();
+    return;
+  }
+  Reconfigure(target, CWWidth | CWHeight);
+}
+
+void X11Window::Reconfigure(const TWindowRect& target, unsigned valueMask) {
+  const ClientGeometry request = ClientRequest(target, frame_);
+  XWindowChanges changes{};
+  changes.x = request.X;
+  changes.y = request.Y;
+  changes.width = request.Width;
+  changes.height = request.Height;
+  XConfigureWindow(connection_.Get(), window_.get(), valueMask, &changes);
+  answered_ = false;
+  connection_.WaitUntil(
+      [&] { return answered_ || OuterRect(client_, frame_, framed_) == target; }, kAnswerTimeout);
+  ReportBounds();
+}
+
+TSizeF X11Window::ClientSize() const {
+  ::Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(connection_.Get(), window_.get(), &root, &x, &y, &width, &height, &border,
+                    &depth))
+    throw std::runtime_error("the X server did not report the window's size");
+  const auto scale = static_cast<float>(connection_.Scale());
+  return {static_cast<float>(width) / scale, static_cast<float>(height) / scale};
+}
+
+void X11Window::Show() {
+  XMapRaised(connection_.Get(), window_.get());
+  if (connection_.WindowManagerSupports(connection_.Atoms().NetActiveWindow))
+    RequestActivation(connection_, window_.get());
+  XFlush(connection_.Get());
+}
+
+void X11Window::Invalidate(const TRectF& area) {
+  const double scale = connection_.Scale();
+  // Outwards to whole pixels, so that antialiased edges are painted again too.
+  const PixelRect pixels{static_cast<int>(std::floor(area.Left * scale)),
+                         static_cast<int>(std::floor(area.Top * scale)),
+                         static_cast<int>(std::ceil(area.Right * scale)),
+                         static_cast<int>(std::ceil(area.Bottom * scale))};
+  dirty_.Add(Intersect(pixels, Whole()));
+}
+
+void X11Window::HandleEvent(const XEvent& event) {
+  switch (event.type) {
+    case Expose:
+      exposed_.Add({event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                    event.xexpose.y + event.xexpose.height});
+      break;
+    case ConfigureNotify:
+      Configured(event.xconfigure);
+      break;
+    case ReparentNotify:
+      Reparented(event.xreparent);
+      break;
+    case MapNotify:
+      viewable_ = true;
+      break;
+    case UnmapNotify:
+      viewable_ = false;
+      break;
+    case VisibilityNotify:
+      obscured_ = event.xvisibility.state == VisibilityFullyObscured;
+      break;
+    case PropertyNotify:
+      PropertyChanged(event.xproperty);
+      break;
+    case ClientMessage:
+      MessageReceived(event.xclient);
+      break;
+    default:
+      break;
+  }
+}
+
+// ICCCM: the manager's own (synthetic) notices carry root coordinates; the server's carry
+// coordinates in the parent, which is the frame once the window is managed.
+void X11Window::Configured(const XConfigureEvent& event) {
+  if (event.width != client_.Width || event.height != client_.Height) {
+    client_.Width = event.width;
+    client_.Height = event.height;
+    dirty_.Clear();
+    dirty_.Add(Whole());
+  }
+  if (event.send_event || !framed_) {
+    client_.X = event.x;
+    client_.Y = event.y;
+    answered_ = true;
+  } else {
+    FindRootPosition();
+  }
+  ReportBounds();
+}
+
+void X11Window::Reparented(const XReparentEvent& event) {
+  framed_ = event.parent != connection_.Root();
+  if (framed_) {
+    FindRootPosition();
+  } else {
+    client_.X = event.x;
+    client_.Y = event.y;
+  }
+  ReportBounds();
+}
+
+void X11Window::FindRootPosition() {
+  ::Window child = 0;
+  XTranslateCoordinates(connection_.Get(), window_.get(), connection_.Root(), 0, 0, &client_.X,
+                        &client_.Y, &child);
+}
+
+void X11Window::PropertyChanged(const XPropertyEvent& event) {
+  const AtomSet& atoms = connection_.Atoms();
+  if (event.atom == atoms.NetFrameExtents) {
+    frame_ = ReadFrameExtents(connection_, window_.get());
+    ReportBounds();
+  } else if (event.atom == atoms.NetWmState || event.atom == atoms.WmState) {
+    ReportState();
+  }
+}
+
+void X11Window::MessageReceived(const XClientMessageEvent& event) {
+  const AtomSet& atoms = connection_.Atoms();
+  if (event.message_type == atoms.WmProtocols &&
+      static_cast<::Atom>(event.data.l[0]) == atoms.WmDeleteWindow)
+    events_.CloseRequested();
+}
+
+void X11Window::ReportBounds() {
+  const TWindowRect outer = OuterRect(client_, frame_, framed_);
+  if (!reporting_ || outer == reported_) return;
+  reported_ = outer;
+  events_.BoundsChanged(outer);
+}
+
+void X11Window::ReportState() {
+  const TWindowState state = ReadWindowState(connection_, window_.get());
+  if (!reporting_ || state == state_) return;
+  state_ = state;
+  events_.StateChanged(state);
+}
+
+// Painting waits while nobody can see the window; the damage is kept for later.
+void X11Window::Update() {
+  if (!viewable_ || obscured_ || (dirty_.IsEmpty() && exposed_.IsEmpty())) return;
+  if (buffer_.Fit(client_.Width, client_.Height)) {
+    dirty_.Clear();
+    dirty_.Add(Whole());
+  }
+  const double scale = connection_.Scale();
+  for (const PixelRect& r : dirty_.Rects()) {
+    events_.Paint(buffer_.Painter(),
+                  {static_cast<float>(r.Left / scale), static_cast<float>(r.Top / scale),
+                   static_cast<float>(r.Right / scale), static_cast<float>(r.Bottom / scale)});
+    exposed_.Add(r);
+  }
+  dirty_.Clear();
+  for (const PixelRect& r : exposed_.Rects())
+    if (const PixelRect visible = Intersect(r, Whole()); !visible.IsEmpty())
+      buffer_.CopyToWindow(visible);
+  exposed_.Clear();
+}
+
+}  // namespace ui::x11

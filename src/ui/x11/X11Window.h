@@ -1,0 +1,74 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "ui/Platform.h"
+#include "ui/cairo/FontSet.h"
+#include "ui/x11/BackBuffer.h"
+#include "ui/x11/Connection.h"
+#include "ui/x11/DirtyRegion.h"
+#include "ui/x11/FrameGeometry.h"
+#include "ui/x11/XHandles.h"
+
+namespace ui::x11 {
+
+// A top-level X window. It keeps the geometry the server last reported and tells its
+// form whenever the outer rectangle, frame included, differs from what the form holds.
+class X11Window final : public NativeWindow, private WindowTarget {
+ public:
+  X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents& events);
+  ~X11Window() override;
+  X11Window(const X11Window&) = delete;
+  X11Window& operator=(const X11Window&) = delete;
+
+  void SetCaption(std::string_view utf8) override;
+  void SetBounds(const TWindowRect& outer) override;
+  void SetClientSize(std::int32_t width, std::int32_t height) override;
+  TSizeF ClientSize() const override;
+  void Show() override;
+  void Invalidate(const TRectF& area) override;
+  TextMeasurer& Measurer() override { return fonts_; }
+
+ private:
+  void HandleEvent(const XEvent& event) override;
+  void Update() override;
+
+  void Configured(const XConfigureEvent& event);
+  void Reparented(const XReparentEvent& event);
+  void PropertyChanged(const XPropertyEvent& event);
+  void MessageReceived(const XClientMessageEvent& event);
+  void FindRootPosition();
+  void ReportBounds();
+  void ReportState();
+  // Sends a configure request and waits for its result, which is then reported.
+  void Reconfigure(const TWindowRect& target, unsigned valueMask);
+  PixelRect Whole() const { return {0, 0, client_.Width, client_.Height}; }
+
+  Connection& connection_;
+  cairo::FontSet& fonts_;
+  WindowEvents& events_;
+  WindowHandle window_;
+  BackBuffer buffer_;
+
+  ClientGeometry client_;
+  FrameExtents frame_;
+  bool framed_ = false;
+  bool placed_ = false;
+  // Set when the server or the manager has answered a configure request.
+  bool answered_ = false;
+  // What the form holds; it starts, as the form does, with an empty rectangle.
+  TWindowRect reported_;
+  // The form hears nothing while it is still making this window.
+  bool reporting_ = false;
+  TWindowState state_ = TWindowState::wsNormal;
+
+  bool viewable_ = false;
+  bool obscured_ = false;
+  DirtyRegion dirty_;    // to paint into the buffer, then copy
+  DirtyRegion exposed_;  // to copy from the buffer as it is
+};
+
+}  // namespace ui::x11
