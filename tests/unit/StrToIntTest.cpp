@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <optional>
 #include <string>
 
@@ -12,7 +13,20 @@ struct Case {
   std::optional<std::int32_t> expected;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+// Test names are built from this, so long texts are shortened and control characters shown as codes.
+void PrintTo(const Case& c, std::ostream* os) {
+  const std::string_view shown = std::string_view(c.text).substr(0, 24);
+  *os << '"';
+  for (const char ch : shown) {
+    if (static_cast<unsigned char>(ch) < 0x20) {
+      *os << "\\x" << std::hex << std::setw(2) << std::setfill('0') << int{ch} << std::dec;
+    } else {
+      *os << ch;
+    }
+  }
+  *os << '"';
+  if (shown.size() < c.text.size()) *os << " (" << c.text.size() << " characters)";
+}
 
 class TryStrToIntTest : public testing::TestWithParam<Case> {};
 
