@@ -262,4 +262,33 @@ TEST(Drawing, HourHandLiesOverMinuteOverSecondAndTheHubOverAll) {
   EXPECT_GT(Channel(red, 16) - std::max(Channel(red, 8), Channel(red, 0)), 0x40) << Hex(red);
 }
 
+// Repainting only what the clock invalidated must leave the same picture as painting it all.
+TEST(Drawing, ATickRepaintsAllThatTheHandsLeftAndReached) {
+  auto owned = std::make_unique<ui::headless::HeadlessPlatform>();
+  ui::headless::HeadlessPlatform& platform = *owned;
+  platform.SetExecutablePath("/nonexistent/clock");
+  platform.SetLocalTime({10, 59, 59, 400});
+  ui::TApplication application;
+  application.Initialize(std::move(owned));
+  application.CreateForm<TForm1>(Form1);
+  platform.QueueStep([&] { platform.Window().UserResizeClient(300, 260); });
+  application.Run();
+
+  ui::headless::HeadlessWindow& window = platform.Window();
+  window.PaintAll();
+  platform.AdvanceTime(1000);  // every hand moves at 11:00:00
+  ASSERT_FALSE(window.DirtyAreas().empty());
+  window.PaintDirty();
+  std::vector<TAlphaColor> partly;
+  for (int y = 0; y < 260; ++y)
+    for (int x = 0; x < 300; ++x) partly.push_back(window.Pixel(x, y));
+  window.PaintAll();
+  int differing = 0;
+  for (int y = 0; y < 260; ++y)
+    for (int x = 0; x < 300; ++x)
+      if (!Near(window.Pixel(x, y), partly[static_cast<std::size_t>(y * 300 + x)], 0) && differing++ < 5)
+        ADD_FAILURE() << "left over at " << x << ", " << y;
+  EXPECT_EQ(differing, 0);
+}
+
 }  // namespace
