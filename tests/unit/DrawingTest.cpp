@@ -280,14 +280,14 @@ TEST(Drawing, ATickRepaintsAllThatTheHandsLeftAndReached) {
   platform.AdvanceTime(1000);  // every hand moves at 11:00:00
   ASSERT_FALSE(window.DirtyAreas().empty());
   window.PaintDirty();
-  std::vector<TAlphaColor> partly;
+  std::vector<TAlphaColor> repainted;
   for (int y = 0; y < 260; ++y)
-    for (int x = 0; x < 300; ++x) partly.push_back(window.Pixel(x, y));
+    for (int x = 0; x < 300; ++x) repainted.push_back(window.Pixel(x, y));
   window.PaintAll();
   int differing = 0;
   for (int y = 0; y < 260; ++y)
     for (int x = 0; x < 300; ++x)
-      if (!Near(window.Pixel(x, y), partly[static_cast<std::size_t>(y * 300 + x)], 0) && differing++ < 5)
+      if (!Near(window.Pixel(x, y), repainted[static_cast<std::size_t>(y * 300 + x)], 0) && differing++ < 5)
         ADD_FAILURE() << "left over at " << x << ", " << y;
   EXPECT_EQ(differing, 0);
 }

@@ -11,11 +11,11 @@ namespace clock_face {
 namespace {
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
+  std::vector<std::string_view> fields;
   for (;;) {
     const auto at = text.find(separator);
-    parts.push_back(text.substr(0, at));
-    if (at == text.npos) return parts;
+    fields.push_back(text.substr(0, at));
+    if (at == text.npos) return fields;
     text.remove_prefix(at + 1);
   }
 }
@@ -31,15 +31,15 @@ std::optional<Int> Number(std::string_view text, Int max) {
   return value;
 }
 
-// Parts of `text` split at `separator`, each a number within its bound.
+// The fields of `text` split at `separator`, each a number within its bound.
 template <class Int, std::size_t N>
 std::optional<std::array<Int, N>> Numbers(std::string_view text, char separator,
                                           const std::array<Int, N>& max) {
-  const auto parts = Split(text, separator);
-  if (parts.size() != N) return std::nullopt;
+  const auto fields = Split(text, separator);
+  if (fields.size() != N) return std::nullopt;
   std::array<Int, N> values{};
   for (std::size_t i = 0; i < N; ++i) {
-    const auto value = Number(parts[i], max[i]);
+    const auto value = Number(fields[i], max[i]);
     if (!value) return std::nullopt;
     values[i] = *value;
   }

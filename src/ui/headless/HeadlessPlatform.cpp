@@ -16,12 +16,12 @@ std::uint32_t MillisecondOfDay(TTimeOfDay t) {
 }
 
 TTimeOfDay TimeOfDay(std::uint32_t ms) {
-  auto part = [&ms](std::uint32_t unit) {
+  auto take = [&ms](std::uint32_t unit) {
     const auto value = static_cast<std::uint16_t>(ms / unit);
     ms %= unit;
     return value;
   };
-  const std::uint16_t hour = part(60 * 60 * 1000), minute = part(60 * 1000), second = part(1000);
+  const std::uint16_t hour = take(60 * 60 * 1000), minute = take(60 * 1000), second = take(1000);
   return {hour, minute, second, static_cast<std::uint16_t>(ms)};
 }
 
