@@ -1,10 +1,14 @@
 # `make run` builds the Linux program and starts it on $DISPLAY.
 # `make test` builds the Linux and the Windows program and runs every test.
+# `make fuzz` runs the fuzzers for FUZZ_SECONDS each (`make test` gives them 15).
 JOBS ?= 2
 NATIVE := build/native
 WINDOWS := build/windows
+ASAN := build/asan
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 600
 
-.PHONY: run test native windows
+.PHONY: run test native windows sanitize fuzz
 
 run:
 	tools/deps.sh run
@@ -18,6 +22,8 @@ test:
 	tools/deps.sh test
 	$(MAKE) windows native
 	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
+	$(MAKE) sanitize
+	$(MAKE) fuzz FUZZ_SECONDS=15
 
 windows:
 	cmake -S . -B $(WINDOWS) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
@@ -27,3 +33,17 @@ native:
 	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOCK_BUILD_TESTS=ON \
 	  -DCLOCK_WINDOWS_EXE=$(CURDIR)/$(WINDOWS)/clock.exe
 	cmake --build $(NATIVE) -j $(JOBS)
+
+# The unit tests and the headless tool under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize:
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOCK_BUILD_TESTS=ON -DCLOCK_SANITIZE=ON
+	cmake --build $(ASAN) --target unit_tests clock-face -j $(JOBS)
+	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -L unit
+	$(ASAN)/clock-face --client 320x320 --time 10:08:37 --ini tests/fuzz/corpus/ini_read/crlf.ini \
+	  --png $(ASAN)/face.png >/dev/null
+
+fuzz:
+	tools/deps.sh test
+	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOCK_BUILD_TESTS=OFF -DCLOCK_FUZZ=ON
+	cmake --build $(FUZZ) --target fuzzers -j $(JOBS)
+	tests/fuzz/run.sh $(FUZZ) $(FUZZ_SECONDS)
