@@ -85,11 +85,12 @@ void Connection::Wait(std::optional<Clock::time_point> deadline) {
   poll(&connection, 1, PollTimeout(deadline));
 }
 
-void Connection::WaitUntil(const std::function<bool()>& done, Clock::duration timeout) {
+bool Connection::WaitUntil(const std::function<bool()>& done, Clock::duration timeout) {
   const Clock::time_point deadline = Clock::now() + timeout;
   for (;;) {
     DispatchPending();
-    if (done() || Clock::now() >= deadline) return;
+    if (done()) return true;
+    if (Clock::now() >= deadline) return false;
     Wait(deadline);
   }
 }

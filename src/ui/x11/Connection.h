@@ -47,8 +47,8 @@ class Connection {
   // Flushes our requests, then sleeps until the server sends something or the deadline passes.
   void Wait(std::optional<Clock::time_point> deadline);
   // Dispatches events as they come until `done` holds or the time is up; for answers the
-  // server or the window manager owes us.
-  void WaitUntil(const std::function<bool()>& done, Clock::duration timeout);
+  // server or the window manager owes us. False when the time ran out.
+  bool WaitUntil(const std::function<bool()>& done, Clock::duration timeout);
 
  private:
   DisplayPtr display_;

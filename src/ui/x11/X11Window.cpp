@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // How long a setter waits for the window manager's answer before it goes on without it.
-constexpr auto kAnswerTimeout = 300ms;
+constexpr auto kAnswerTimeout = 500ms;
 // Before the program sizes it; the window manager chooses where it goes.
 constexpr int kDefaultWidth = 320, kDefaultHeight = 240;
 
@@ -62,6 +62,7 @@ void X11Window::SetCaption(std::string_view utf8) { SetTitle(connection_, window
 void X11Window::SetBounds(const TWindowRect& outer) {
   // The form now holds the request; whatever comes of it is reported against that.
   reported_ = outer;
+  requestedOuter_ = outer;
   if (outer == OuterRect(client_, frame_, framed_)) return;
   if (!placed_) {
     MarkPlacedByProgram(connection_, window_.get());
@@ -71,6 +72,7 @@ void X11Window::SetBounds(const TWindowRect& outer) {
 }
 
 void X11Window::SetClientSize(std::int32_t width, std::int32_t height) {
+  requestedOuter_.reset();
   const double scale = connection_.Scale();
   TWindowRect target = OuterRect(client_, frame_, framed_);
   target.Width = static_cast<int>(std::lround(width * scale)) + frame_.Left + frame_.Right;
@@ -84,16 +86,28 @@ void X11Window::SetClientSize(std::int32_t width, std::int32_t height) {
 
 void X11Window::Reconfigure(const TWindowRect& target, unsigned valueMask) {
   const ClientGeometry request = ClientRequest(target, frame_);
+  SendConfigure(request, valueMask);
+  answered_ = false;
+  if (connection_.WaitUntil(
+          [&] { return answered_ || OuterRect(client_, frame_, framed_) == target; }, kAnswerTimeout)) {
+    ReportBounds();
+    return;
+  }
+  // No answer yet: the form goes on with the request, not with the geometry it replaces,
+  // so that its next request builds on this one. The answer is reported when it comes.
+  unanswered_.emplace(request.Width, request.Height);
+  if (target == reported_) return;
+  reported_ = target;
+  events_.BoundsChanged(target);
+}
+
+void X11Window::SendConfigure(const ClientGeometry& request, unsigned valueMask) {
   XWindowChanges changes{};
   changes.x = request.X;
   changes.y = request.Y;
   changes.width = request.Width;
   changes.height = request.Height;
   XConfigureWindow(connection_.Get(), window_.get(), valueMask, &changes);
-  answered_ = false;
-  connection_.WaitUntil(
-      [&] { return answered_ || OuterRect(client_, frame_, framed_) == target; }, kAnswerTimeout);
-  ReportBounds();
 }
 
 TSizeF X11Window::ClientSize() const {
@@ -156,8 +170,9 @@ void X11Window::HandleEvent(const XEvent& event) {
   }
 }
 
-// ICCCM: the manager's own (synthetic) notices carry root coordinates; the server's carry
-// coordinates in the parent, which is the frame once the window is managed.
+// ICCCM: the server's notices carry coordinates in the parent, which is the frame once the
+// window is managed; the manager's own (synthetic) ones carry root coordinates. Each request
+// is answered by the server's notice while the window is unmanaged, by the manager's after.
 void X11Window::Configured(const XConfigureEvent& event) {
   if (event.width != client_.Width || event.height != client_.Height) {
     client_.Width = event.width;
@@ -165,13 +180,18 @@ void X11Window::Configured(const XConfigureEvent& event) {
     dirty_.Clear();
     dirty_.Add(Whole());
   }
-  if (event.send_event || !framed_) {
+  const bool fromManager = event.send_event != False;
+  if (fromManager == framed_) {
     client_.X = event.x;
     client_.Y = event.y;
-    answered_ = true;
-  } else {
+    if (unanswered_ == std::pair{event.width, event.height})
+      unanswered_.reset();
+    else
+      answered_ = true;
+  } else if (framed_) {
     FindRootPosition();
   }
+  // A manager's notice about a window it does not manage yet only guesses at a frame.
   ReportBounds();
 }
 
@@ -179,6 +199,8 @@ void X11Window::Reparented(const XReparentEvent& event) {
   framed_ = event.parent != connection_.Root();
   if (framed_) {
     FindRootPosition();
+    // Until the manager has moved the client to its place in the frame, a notice follows.
+    if (event.x != frame_.Left || event.y != frame_.Top) return;
   } else {
     client_.X = event.x;
     client_.Y = event.y;
@@ -196,6 +218,15 @@ void X11Window::PropertyChanged(const XPropertyEvent& event) {
   const AtomSet& atoms = connection_.Atoms();
   if (event.atom == atoms.NetFrameExtents) {
     frame_ = ReadFrameExtents(connection_, window_.get());
+    // Not managed yet, the window makes room for the frame it will get within the outer
+    // rectangle the program asked for.
+    if (!framed_ && requestedOuter_) {
+      const ClientGeometry fit = ClientRequest(*requestedOuter_, frame_);
+      if (fit.Width != client_.Width || fit.Height != client_.Height) {
+        SendConfigure(fit, CWWidth | CWHeight);
+        return;
+      }
+    }
     ReportBounds();
   } else if (event.atom == atoms.NetWmState || event.atom == atoms.WmState) {
     ReportState();

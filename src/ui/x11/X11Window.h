@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <string_view>
 
 #include "ui/Platform.h"
@@ -45,6 +47,7 @@ class X11Window final : public NativeWindow, private WindowTarget {
   void ReportState();
   // Sends a configure request and waits for its result, which is then reported.
   void Reconfigure(const TWindowRect& target, unsigned valueMask);
+  void SendConfigure(const ClientGeometry& request, unsigned valueMask);
   PixelRect Whole() const { return {0, 0, client_.Width, client_.Height}; }
 
   Connection& connection_;
@@ -57,8 +60,13 @@ class X11Window final : public NativeWindow, private WindowTarget {
   FrameExtents frame_;
   bool framed_ = false;
   bool placed_ = false;
+  // The outer rectangle the program last asked for, unless it asked for a client size since.
+  std::optional<TWindowRect> requestedOuter_;
   // Set when the server or the manager has answered a configure request.
   bool answered_ = false;
+  // The size of a request whose answer came too late to wait for; that answer, when it
+  // comes, must not pass for the answer to a newer request.
+  std::optional<std::pair<int, int>> unanswered_;
   // What the form holds; it starts, as the form does, with an empty rectangle.
   TWindowRect reported_;
   // The form hears nothing while it is still making this window.
