@@ -1,0 +1,226 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <system_error>
+
+#include "ClockRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr ui::TWindowRect kDefaults{0, 0, 200, 160};
+// Where the user moves the window before closing it, so that the close has something to write.
+constexpr std::int32_t kMovedX = 33, kMovedY = 44;
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::set<std::string> Entries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+std::string Utf16Le(std::string_view ascii) {
+  std::string bytes;
+  for (const char c : ascii) bytes += {c, '\0'};
+  return bytes;
+}
+
+// What stands at a path, in enough detail to tell that nobody touched it.
+struct Snapshot {
+  fs::file_type type;
+  ino_t inode;
+  off_t size;
+  std::int64_t modifiedNs;
+  mode_t mode;
+  std::optional<fs::path> linkTarget;
+  std::set<std::string> entries;  // of a folder
+  std::optional<std::string> bytes;  // of a regular file that is not huge
+
+  static Snapshot Of(const fs::path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return {fs::file_type::not_found, 0, 0, 0, 0, {}, {}, {}};
+    Snapshot s{fs::symlink_status(path).type(), status.st_ino, status.st_size,
+               status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec, status.st_mode, {}, {}, {}};
+    if (s.type == fs::file_type::symlink) s.linkTarget = fs::read_symlink(path);
+    if (s.type == fs::file_type::directory) s.entries = Entries(path);
+    if (s.type == fs::file_type::regular && s.size <= 4 * 1024 * 1024) s.bytes = ReadBytes(path);
+    return s;
+  }
+  friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+
+// The clock started, moved by the user and closed, with how long start-up took.
+struct Outcome {
+  ui::TWindowRect atStart;
+  std::chrono::duration<double, std::milli> startUp;
+  std::vector<std::string> errors;
+};
+
+Outcome StartMoveAndClose(ClockRun& run) {
+  Outcome outcome;
+  const auto started = std::chrono::steady_clock::now();
+  run.Then([&] {
+    outcome.startUp = std::chrono::steady_clock::now() - started;
+    outcome.atStart = run.Window().Bounds();
+    run.Window().UserMove(kMovedX, kMovedY);
+  });
+  run.Run();
+  outcome.errors = run.Platform().Errors();
+  return outcome;
+}
+
+std::string Placement(std::string_view eol, std::int32_t w, std::int32_t h) {
+  const std::string e(eol);
+  return "[Form]" + e + "X=" + std::to_string(kMovedX) + e + "Y=" + std::to_string(kMovedY) + e +
+         "W=" + std::to_string(w) + e + "H=" + std::to_string(h) + e;
+}
+
+// Files nobody should have: start-up reads what it can and stays quick, nothing is shown,
+// and the close changes no byte but the values it writes, or leaves the file alone.
+TEST(HostilePlacement, StartsFromWhatCanBeReadAndChangesNothingElse) {
+  constexpr std::size_t kMiB = 1024 * 1024;
+  const std::string binary = [] {
+    std::string all;
+    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+    return all;
+  }();
+  const std::string longLine = "[Form]\r\nX=10\r\nY=20\r\n;" + std::string(1'000'000, 'a') + "\r\nW=300\r\nH=250\r\n";
+  const auto file = [](std::string bytes) { return [bytes](const fs::path& p) { WriteBytes(p, bytes); }; };
+
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    ui::TWindowRect atStart;
+    std::optional<std::string> written;  // the file after closing; none: left exactly as it was
+    std::set<std::string> entries = {"clock.ini"};
+  } cases[] = {
+      {"empty", file(""), kDefaults, Placement("\r\n", 200, 160)},
+      {"NUL bytes", file(std::string(4096, '\0')), kDefaults, std::string(4096, '\0') + "\r\n" + Placement("\r\n", 200, 160)},
+      // Every byte value once: line feed comes before carriage return, so new lines end in LF.
+      {"binary", file(binary), kDefaults, binary + "\n" + Placement("\n", 200, 160)},
+      {"CR only", file("[Form]\rX=10\rY=20\rW=300\rH=250\r"), {10, 20, 300, 250}, Placement("\r", 300, 250)},
+      {"no ]", file("[Form\r\nX=10\r\nY=20\r\n"), kDefaults, "[Form\r\nX=10\r\nY=20\r\n" + Placement("\r\n", 200, 160)},
+      {"a line of 1 MB", file(longLine), {10, 20, 300, 250},
+       "[Form]\r\nX=33\r\nY=44\r\n;" + std::string(1'000'000, 'a') + "\r\nW=300\r\nH=250\r\n"},
+      {"a line of 2 MiB", file("[Form]\r\nX=10\r\n;" + std::string(2 * kMiB, 'a')), kDefaults, std::nullopt},
+      {"100 MiB, sparse",
+       [](const fs::path& p) {
+         WriteBytes(p, "[Form]\r\nX=10\r\n");
+         fs::resize_file(p, 100 * kMiB);
+       },
+       kDefaults, std::nullopt},
+      {"UTF-16 with an odd byte", file("\xFF\xFE" + Utf16Le("[Form]\r\nX=10\r\nY=20\r\n") + "\x01"), {10, 20, 200, 160},
+       "\xFF\xFE" + Utf16Le(Placement("\r\n", 200, 160)) + "\x01"},
+      {"duplicates", file("[Form]\r\nX=10\r\nX=11\r\n[form]\r\nY=99\r\n"), {10, 0, 200, 160},
+       "[Form]\r\nX=33\r\nX=11\r\nY=44\r\nW=200\r\nH=160\r\n[form]\r\nY=99\r\n"},
+      {"numbers out of range", file("[Form]\r\nX=99999999999\r\nY=--1\r\nW=$123456789\r\nH=\"250\"\r\n"),
+       {0, 0, 200, 250}, Placement("\r\n", 200, 250)},
+      {"a folder",
+       [](const fs::path& p) {
+         fs::create_directory(p);
+         WriteBytes(p / "inside", "[Form]\r\nX=10\r\n");
+       },
+       kDefaults, std::nullopt},
+      // The link is followed as every reader and writer of files does: its target is created
+      // and the link stays.
+      {"dangling link", [](const fs::path& p) { fs::create_symlink("made.ini", p); }, kDefaults,
+       Placement("\r\n", 200, 160), {"clock.ini", "made.ini"}},
+      {"link loop", [](const fs::path& p) { fs::create_symlink("clock.ini", p); }, kDefaults, std::nullopt},
+      // Opened without waiting for a writer; the test's timeout catches a hang.
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, kDefaults, std::nullopt},
+  };
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClockRun run;
+    c.make(run.IniPath());
+    const Snapshot before = Snapshot::Of(run.IniPath());
+
+    const Outcome outcome = StartMoveAndClose(run);
+    std::printf("[ hostile  ] %-24s start-up %8.2f ms\n", c.name, outcome.startUp.count());
+
+    EXPECT_EQ(outcome.atStart, c.atStart);
+    EXPECT_TRUE(outcome.errors.empty());
+    const Snapshot after = Snapshot::Of(run.IniPath());
+    EXPECT_EQ(after.type, before.type);
+    EXPECT_EQ(after.linkTarget, before.linkTarget);
+    if (c.written) {
+      EXPECT_EQ(ReadBytes(run.IniPath()), *c.written);
+    } else {
+      EXPECT_TRUE(after == before);
+    }
+    EXPECT_EQ(Entries(run.IniPath().parent_path()), c.entries);
+  }
+}
+
+// Places the placement cannot be written to: the window comes from what could be read, and
+// the close writes nothing and says nothing. Root may write into any folder, so the folder
+// case runs as nobody (the test unit_tests_as_nobody).
+TEST(HostilePlacement, ReadOnlyAndMissingPlacesStayAsTheyWere) {
+  const std::string stored = "[Form]\r\nX=10\r\nY=20\r\nW=300\r\nH=250\r\n";
+  const struct {
+    const char* name;
+    bool needsUnprivileged;
+    std::function<void(ClockRun&)> make;
+    ui::TWindowRect atStart;
+  } cases[] = {
+      {"read-only file", false,
+       [&](ClockRun& run) {
+         run.WriteIni(stored);
+         fs::permissions(run.IniPath(), static_cast<fs::perms>(0444));
+       },
+       {10, 20, 300, 250}},
+      {"read-only folder", true,
+       [&](ClockRun& run) {
+         run.WriteIni(stored);
+         fs::permissions(run.IniPath().parent_path(), static_cast<fs::perms>(0555));
+       },
+       {10, 20, 300, 250}},
+      {"read-only folder, no file", true,
+       [](ClockRun& run) { fs::permissions(run.IniPath().parent_path(), static_cast<fs::perms>(0555)); }, kDefaults},
+      {"missing folder", false,
+       [](ClockRun& run) { run.Platform().SetExecutablePath(run.IniPath().parent_path() / "gone" / "clock"); },
+       kDefaults},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsUnprivileged && ::geteuid() == 0) {
+      std::printf("[ skipped  ] %s: root writes anyway; unit_tests_as_nobody runs it\n", c.name);
+      continue;
+    }
+    ClockRun run;
+    const fs::path folder = run.IniPath().parent_path();
+    c.make(run);
+    const Snapshot before = Snapshot::Of(run.IniPath());
+
+    const Outcome outcome = StartMoveAndClose(run);
+
+    EXPECT_EQ(outcome.atStart, c.atStart);
+    EXPECT_TRUE(outcome.errors.empty());
+    EXPECT_TRUE(Snapshot::Of(run.IniPath()) == before);
+    EXPECT_EQ(Entries(folder), before.type == fs::file_type::not_found ? std::set<std::string>{}
+                                                                        : std::set<std::string>{"clock.ini"});
+    // Lets the run remove its folder.
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+  }
+}
+
+}  // namespace
