@@ -77,7 +77,12 @@ void Direct2DCanvas::ClipRect(const TRectF& r) {
   D2D1_MATRIX_3X2_F transform;
   target_.GetTransform(&transform);
   if (transform._12 == 0 && transform._21 == 0) {
-    target_.PushAxisAlignedClip(RectOf(r), D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
+    // Mapped here and pushed untransformed, which Direct2D takes the same way: Wine's Direct2D
+    // scales a transformed clip for the DPI but leaves the transform's offset unscaled.
+    const TMatrix m{transform._11, 0, 0, transform._22, transform._31, transform._32};
+    target_.SetTransform(D2D1::Matrix3x2F::Identity());
+    target_.PushAxisAlignedClip(RectOf(m.MapBounds(r)), D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
+    target_.SetTransform(transform);
     clips_.push_back(Clip::AxisAligned);
     return;
   }

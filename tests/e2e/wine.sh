@@ -1,0 +1,395 @@
+#!/usr/bin/env bash
+# clock.exe under Wine on a private X display, driven as a user would drive it: the placement
+# file on the first run, stored, partial, hexadecimal, read-only and after closing minimised;
+# what the face shows at a known time, a few seconds later and after a resize; the look that
+# the Windows version brings; a screen at 150 %. Usage: wine.sh PATH-TO-CLOCK.EXE
+set -uo pipefail
+
+clock_exe=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=session.sh
+source "$here/session.sh"
+
+convert=/usr/bin/convert
+failures=0
+passes=0
+
+pass() { passes=$((passes + 1)); echo "ok: $*"; }
+fail() { failures=$((failures + 1)); echo "FAIL: $*"; }
+check() {
+  local what=$1
+  shift
+  if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+session_start || exit 1
+session_tmpdir
+
+# --- Wine, as an ordinary user -----------------------------------------------------------------
+
+# Wine run by root writes through read-only files, as no Windows user could, so when the test
+# runs as root Wine runs as nobody, in a prefix and home of its own.
+if ((EUID == 0)); then
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  chmod 0755 "$SESSION_TMP"
+else
+  as_user=()
+fi
+user_dir() {
+  mkdir -p "$1"
+  if ((EUID == 0)); then chown nobody:nogroup "$1"; fi
+}
+# place_file DIR FORMAT [ARGUMENTS]: DIR/clock.ini as printf makes it, owned by Wine's user.
+place_file() {
+  local dir=$1
+  shift
+  user_dir "$dir"
+  # shellcheck disable=SC2059 # callers pass printf formats
+  printf "$@" >"$dir/clock.ini"
+  if ((EUID == 0)); then chown nobody:nogroup "$dir/clock.ini"; fi
+}
+user_dir "$SESSION_TMP/home"
+user_dir "$SESSION_TMP/prefix"
+
+# Wine's mono and gecko installers are turned away: the test needs neither, nor any network.
+wine_env() {
+  "${as_user[@]}" env HOME="$SESSION_TMP/home" XDG_CACHE_HOME="$SESSION_TMP/home/.cache" \
+    WINEPREFIX="$SESSION_TMP/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" "$@"
+}
+registry() { wine_env wine reg "$@" /f >/dev/null 2>&1; }
+
+if ! wine_env wineboot -i >"$SESSION_TMP/wineboot.log" 2>&1; then
+  fail "a Wine prefix is made"
+  cat "$SESSION_TMP/wineboot.log"
+  echo "$passes passed, $failures failed"
+  exit 1
+fi
+# The prefix stays as made: a faked clock would otherwise make Wine update it at every start.
+echo disable >"$SESSION_TMP/prefix/.update-timestamp"
+# Wine draws the window's frame itself, as Windows does, so the X window is the Windows window:
+# its geometry is the outer rectangle the program sets and stores.
+registry add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N
+registry add 'HKCU\Software\Wine' /v Version /d win7
+
+# --- the program -------------------------------------------------------------------------------
+
+# start_clock DIR [COMMAND-PREFIX...]: runs a copy of clock.exe in DIR (its placement file is
+# DIR/clock.ini) and waits until its window shows a painted face. Sets CLOCK_PID, CLOCK_WIN.
+start_clock() {
+  local dir=$1
+  shift
+  user_dir "$dir"
+  cp "$clock_exe" "$dir/clock.exe"
+  wine_env "$@" wine "$dir/clock.exe" >"$dir/wine.log" 2>&1 &
+  CLOCK_PID=$!
+  session_defer "session_stop_pid $CLOCK_PID"
+  CLOCK_WIN=
+  if ! session_wait 30 find_window; then
+    fail "the window of $dir/clock.exe appears"
+    return 1
+  fi
+  session_wait 10 painted || fail "the window of $dir/clock.exe is painted"
+}
+
+find_window() {
+  CLOCK_WIN=$(xdotool search --onlyvisible --name '^時計$' 2>/dev/null | head -1)
+  [[ -n $CLOCK_WIN ]]
+}
+
+painted() {
+  screenshot "$SESSION_TMP/probe.png" && [[ $(face "$SESSION_TMP/probe.png" disk) != none ]]
+}
+
+# close_clock: asks the window manager to close the window, as its close button does, and
+# waits for the program to end. Sets CLOCK_RC.
+close_clock() {
+  wmctrl -ic "$CLOCK_WIN"
+  if session_wait 10 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
+    wait "$CLOCK_PID"
+    CLOCK_RC=$?
+  else
+    CLOCK_RC=timeout
+    session_stop_pid "$CLOCK_PID"
+  fi
+}
+
+# --- what the screen shows ---------------------------------------------------------------------
+
+# The outer rectangle as "x y w h", read from the X server: the frame that holds the window.
+outer_rect() {
+  local window=$CLOCK_WIN parent
+  while parent=$(xwininfo -children -id "$window" | awk '/Parent window id/ {print $4}') &&
+    [[ -n $parent && $(xwininfo -id "$parent" | grep -c 'the root window') -eq 0 ]]; do
+    window=$parent
+  done
+  xwininfo -id "$window" | awk '
+    /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /Width:/ {w = $NF} /Height:/ {h = $NF} /Border width/ {b = $NF}
+    END {print x - b, y - b, w + 2 * b, h + 2 * b}'
+}
+
+# check_placement WHAT FILE X Y W H: the placement file holds exactly these lines.
+check_placement() {
+  if cmp -s "$2" <(printf '[Form]\r\nX=%d\r\nY=%d\r\nW=%d\r\nH=%d\r\n' "$3" "$4" "$5" "$6"); then
+    pass "$1"
+  else
+    fail "$1: the file holds $(tr '\r\n' ' ;' <"$2" 2>/dev/null || echo nothing)"
+  fi
+}
+
+rect_is() { [[ $(outer_rect) == "$1" ]]; }
+check_rect() {
+  local actual
+  actual=$(outer_rect)
+  if [[ $actual == "$2" ]]; then pass "$1"; else fail "$1: outer rectangle $actual, not $2"; fi
+}
+
+screenshot() {
+  rm -f "$1.facts"
+  import -window "$CLOCK_WIN" "$1" 2>/dev/null
+}
+
+# The looks' window backgrounds: the older one has a faint band across it.
+win7_background='244,244,244;245,245,244'
+win8_background='240,240,240'
+background=$win7_background
+
+# face FILE [FACT [FIELD]]: what face.awk reads in a screenshot; all of it, the line of one
+# fact ("hand red", "numeral 12", "disk"), or one field of that line (1 is the first value).
+# Read once a screenshot, kept beside it.
+face() {
+  local facts=$1.facts
+  if [[ ! -s $facts ]]; then
+    "$convert" "$1" -alpha off -depth 8 -compress none ppm:- |
+      awk -v background="$background" -f "$here/face.awk" >"$facts"
+  fi
+  if (($# == 1)); then cat "$facts"; return; fi
+  local line
+  line=$(grep -m1 "^$2\( \|$\)" "$facts")
+  line=${line#"$2"}
+  if (($# == 2)); then echo $line; else awk -v f="$3" '{print $f}' <<<"$line"; fi
+}
+
+pixel() { "$convert" "$1" -format "%[pixel:p{$2,$3}]" info: | sed 's/^srgb(\(.*\))$/\1/'; }
+
+# near A B TOLERANCE: two directions in degrees differ by at most TOLERANCE.
+near() {
+  awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = (a - b) % 360; if (d < 0) d += 360
+    if (d > 180) d = 360 - d; exit !(d <= t) }'
+}
+
+# The dial is a circle that fills the largest square centred in the client area.
+check_layout() {
+  local what=$1 file=$2 cl ct cr cb dl dt dr db
+  read -r cl ct cr cb <<<"$(face "$file" client)"
+  read -r dl dt dr db <<<"$(face "$file" disk)"
+  local cw=$((cr - cl + 1)) ch=$((cb - ct + 1)) dw=$((dr - dl + 1)) dh=$((db - dt + 1))
+  local side=$((cw < ch ? cw : ch))
+  # The fill stops a pixel inside the dial's outline on either side.
+  check "$what: the dial is round ($dw x $dh)" test $((dw - dh)) -ge -1 -a $((dw - dh)) -le 1
+  check "$what: the dial fills the client's smaller side ($dw of $side)" \
+    test $((side - 2 - dw)) -ge -1 -a $((side - 2 - dw)) -le 1
+  check "$what: the dial is centred across" test $(((dl + dr) - (cl + cr))) -ge -1 -a $(((dl + dr) - (cl + cr))) -le 1
+  check "$what: the dial is centred down" test $(((dt + db) - (ct + cb))) -ge -1 -a $(((dt + db) - (ct + cb))) -le 1
+}
+
+# check_hand WHAT FILE COLOUR DEGREES TOLERANCE
+check_hand() {
+  local angle
+  angle=$(face "$2" "hand $3" 1)
+  if [[ $angle != none ]] && near "$angle" "$4" "$5"; then
+    pass "$1 ($angle degrees)"
+  else
+    fail "$1: the $3 hand points at $angle degrees, not $4"
+  fi
+}
+
+check_numerals() {
+  local what=$1 file=$2 n blank=()
+  for n in 1 2 3 4 5 6 7 8 9 10 11 12; do
+    (($(face "$file" "numeral $n" 1) >= 5)) || blank+=("$n")
+  done
+  check "$what: all twelve numerals stand at their places${blank[*]:+ (missing: ${blank[*]})}" test ${#blank[@]} = 0
+  check "$what: nothing dark between the numerals" test "$(face "$file" gaps)" = 0
+}
+
+# Wine drops a configure event from the window manager that crosses one of its own, as right
+# after the window maps. resize_to W H asks again until Wine draws its frame at that size: its
+# client area then ends a border's width inside the X window, neither short of it nor cut off.
+drawn_at() {
+  local l t r b
+  screenshot "$SESSION_TMP/size.png" || return 1
+  read -r l t r b <<<"$(face "$SESSION_TMP/size.png" client)"
+  [[ -n $b ]] && ((r >= $1 - 8 && r <= $1 - 3 && b >= $2 - 8 && b <= $2 - 3))
+}
+resize_to() {
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    xdotool windowsize "$CLOCK_WIN" "$1" "$2"
+    session_wait 1 drawn_at "$1" "$2" && return 0
+    # Another size first, or the same request again would change nothing.
+    xdotool windowsize "$CLOCK_WIN" $(($1 - 1)) "$2"
+  done
+  return 1
+}
+
+# --- first run: no placement file --------------------------------------------------------------
+
+dir=$SESSION_TMP/first
+if start_clock "$dir"; then
+  check_rect "first run: outer rectangle at the top-left corner, 200 x 160" "0 0 200 160"
+  check "first run: the caption is 時計" \
+    test "$(xprop -id "$CLOCK_WIN" _NET_WM_NAME)" = '_NET_WM_NAME(UTF8_STRING) = "時計"'
+  check "first run: the window has the program's icon" bash -c "xprop -id $CLOCK_WIN _NET_WM_ICON | grep -q 'Icon ('"
+  screenshot "$dir/face.png"
+  check_layout "first run" "$dir/face.png"
+  check_numerals "first run" "$dir/face.png"
+  close_clock
+  check "first run: close ends the program with exit code 0" test "$CLOCK_RC" = 0
+  check_placement "first run: close writes [Form] with X, Y, W, H" "$dir/clock.ini" 0 0 200 160
+fi
+
+# --- placement files that are applied ----------------------------------------------------------
+
+# name | file contents (printf format) | outer rectangle
+placements=(
+  "stored|[Form]\r\nX=100\r\nY=80\r\nW=300\r\nH=250\r\n|100 80 300 250"
+  "height missing|[Form]\r\nX=50\r\nY=40\r\nW=260\r\n|50 40 260 160"
+  "hexadecimal|[Form]\r\nX=0x20\r\nY=\$18\r\nW=x12C\r\nH=0XC8\r\n|32 24 300 200"
+)
+for row in "${placements[@]}"; do
+  IFS='|' read -r name contents rect <<<"$row"
+  dir="$SESSION_TMP/placement-${name// /-}"
+  place_file "$dir" "$contents"
+  if start_clock "$dir"; then
+    check_rect "$name placement: applied to the outer rectangle" "$rect"
+    close_clock
+    check "$name placement: close ends the program with exit code 0" test "$CLOCK_RC" = 0
+  fi
+done
+
+# The window system moves and resizes the window; close stores where it ended up.
+dir=$SESSION_TMP/moved
+place_file "$dir" '[Form]\r\nX=100\r\nY=80\r\nW=300\r\nH=250\r\n'
+if start_clock "$dir"; then
+  xdotool windowmove "$CLOCK_WIN" 140 90
+  check "moved and resized: Wine draws the window at its new size" resize_to 360 280
+  check_rect "moved and resized: the window is where the window system put it" "140 90 360 280"
+  close_clock
+  check_placement "moved and resized: the new rectangle is stored" "$dir/clock.ini" 140 90 360 280
+fi
+
+# --- a read-only placement file ----------------------------------------------------------------
+
+dir=$SESSION_TMP/readonly
+place_file "$dir" '[Form]\r\nX=40\r\nY=30\r\nW=320\r\nH=240\r\n'
+cp "$dir/clock.ini" "$dir/expected.ini"
+chmod 0444 "$dir/clock.ini"
+if start_clock "$dir"; then
+  check_rect "read-only file: applied" "40 30 320 240"
+  # A rectangle other than the stored one, which a write would put into the file.
+  check "read-only file: Wine draws the window at its new size" resize_to 300 220
+  close_clock
+  check "read-only file: close ends the program with exit code 0" test "$CLOCK_RC" = 0
+  check "read-only file: unchanged after close" cmp -s "$dir/clock.ini" "$dir/expected.ini"
+fi
+
+# --- closed while minimised --------------------------------------------------------------------
+
+hidden() { xprop -id "$CLOCK_WIN" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+dir=$SESSION_TMP/minimised
+place_file "$dir" '[Form]\r\nX=120\r\nY=100\r\nW=280\r\nH=220\r\n'
+if start_clock "$dir"; then
+  xdotool windowminimize "$CLOCK_WIN"
+  check "minimised: the window is minimised" session_wait 5 hidden
+  close_clock
+  check "minimised: close ends the program with exit code 0" test "$CLOCK_RC" = 0
+  check_placement "minimised: close stores the restored rectangle, not the minimised one" \
+    "$dir/clock.ini" 120 100 280 220
+fi
+
+# --- the face at a known time, then a few seconds later, then resized -------------------------
+
+dir=$SESSION_TMP/face
+place_file "$dir" '[Form]\r\nX=0\r\nY=0\r\nW=420\r\nH=380\r\n'
+# 10:10:30 and on: hour hand near 10, minute hand at 2, second hand from straight down.
+# Only the wall clock is faked; Wine's timeouts keep real time. The Wine server, stopped first,
+# starts again under the same fake clock as the program.
+wine_env wineserver -k
+if start_clock "$dir" env FAKETIME_DONT_FAKE_MONOTONIC=1 faketime '2026-01-01 10:10:30'; then
+  screenshot "$dir/face.png"
+  check_layout "face" "$dir/face.png"
+  check_hand "face: the hour hand is black and points just past 10" "$dir/face.png" black 215 3
+  check_hand "face: the minute hand is blue and points at 10 minutes" "$dir/face.png" blue 330 3
+  # The clock reads the time a moment after Wine starts at 10:10:30.
+  first=$(face "$dir/face.png" "hand red" 1)
+  check "face: the second hand is red and points down, a few seconds on ($first degrees)" \
+    awk -v a="$first" 'BEGIN { exit !(a != "none" && a >= 87 && a <= 90 + 6 * 8) }'
+  check_numerals "face" "$dir/face.png"
+  check "face: beside the dial lies the older look's background" \
+    test "$(pixel "$dir/face.png" 10 40)" = "244,244,244"
+
+  moved_on() {
+    screenshot "$dir/later.png" && ! near "$(face "$dir/later.png" "hand red" 1)" "$first" 3
+  }
+  session_wait 5 moved_on
+  later=$(face "$dir/later.png" "hand red" 1)
+  check "face: a few seconds later the second hand has moved on ($first, then $later degrees)" \
+    awk -v a="$first" -v b="$later" 'BEGIN { exit !(b != "none" && b - a >= 5 && b - a <= 6 * 5 + 3) }'
+
+  for size in "520 300 wider" "300 460 taller"; do
+    read -r w h shape <<<"$size"
+    check "resized $shape: Wine draws the window at $w x $h" resize_to "$w" "$h"
+    screenshot "$dir/$shape.png"
+    check_layout "resized $shape" "$dir/$shape.png"
+    check_hand "resized $shape: the minute hand still points at 10 minutes" "$dir/$shape.png" blue 330 3
+    check_numerals "resized $shape" "$dir/$shape.png"
+  done
+  close_clock
+  check "face: close ends the program with exit code 0" test "$CLOCK_RC" = 0
+fi
+wine_env wineserver -k
+
+# --- the look follows the Windows version ------------------------------------------------------
+
+# Without a supported-OS list in the manifest, Windows 10 tells the program it is 6.2: the
+# newer look, and a font the prefix lacks, so the numerals come from a fallback.
+registry add 'HKCU\Software\Wine\AppDefaults\clock.exe' /v Version /d win10
+dir=$SESSION_TMP/win10
+background=$win8_background
+if start_clock "$dir"; then
+  screenshot "$dir/face.png"
+  check "Windows 10: the newer look's plain background" test "$(pixel "$dir/face.png" 10 80)" = "240,240,240"
+  check_layout "Windows 10" "$dir/face.png"
+  check_numerals "Windows 10" "$dir/face.png"
+  close_clock
+fi
+registry delete 'HKCU\Software\Wine\AppDefaults\clock.exe'
+background=$win7_background
+
+# --- a screen at 150 % -------------------------------------------------------------------------
+
+# The placement stays in pixels; the face, drawn in device-independent units at the screen's
+# scale, still fills the window.
+registry add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144
+dir=$SESSION_TMP/dpi144
+if start_clock "$dir"; then
+  check_rect "150 %: first run's outer rectangle, 200 x 160 pixels" "0 0 200 160"
+  screenshot "$dir/face.png"
+  check_layout "150 %" "$dir/face.png"
+  check_numerals "150 %" "$dir/face.png"
+  close_clock
+  check_placement "150 %: close writes the rectangle in pixels" "$dir/clock.ini" 0 0 200 160
+fi
+registry delete 'HKCU\Control Panel\Desktop' /v LogPixels
+
+# Screenshots outlive the run when asked for, to look at after a failure.
+if [[ -n ${E2E_ARTIFACTS:-} ]]; then
+  mkdir -p "$E2E_ARTIFACTS"
+  for shot in "$SESSION_TMP"/*/*.png; do
+    name=${shot#"$SESSION_TMP"/}
+    cp "$shot" "$E2E_ARTIFACTS/wine-${name//\//-}"
+  done
+fi
+echo "$passes passed, $failures failed"
+((failures == 0))
