@@ -1,9 +1,11 @@
 #include "ui/posix/SafeFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -16,24 +18,47 @@ namespace {
   throw std::system_error(errno, std::generic_category(), what);
 }
 
+// ".clock.ini.1a2b3c4d.tmp" beside "clock.ini".
+std::string TemporaryName(const std::string& besideName, unsigned number) {
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, ".%08x.tmp", number);
+  return "." + besideName + suffix;
+}
+
+bool IsTemporaryName(std::string_view name, const std::string& besideName) {
+  const std::string pattern = TemporaryName(besideName, 0);
+  if (name.size() != pattern.size()) return false;
+  const std::size_t digits = besideName.size() + 2;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const bool digit = i >= digits && i < digits + 8;
+    if (digit ? !std::isxdigit(static_cast<unsigned char>(name[i])) : name[i] != pattern[i]) return false;
+  }
+  return true;
+}
+
 // A new, uniquely named file in a folder, removed again unless Keep() is
-// called once it has been renamed into place.
+// called once it has been renamed into place. It stays locked while open,
+// which tells RemoveLeftovers that its writer is alive.
 class TemporaryFile {
  public:
   TemporaryFile(int folder, const std::string& besideName) : folder_(folder) {
     std::random_device random;
     // Collisions need another process picking the same random name.
     for (int attempt = 0; attempt < 100; ++attempt) {
-      char suffix[16];
-      std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-      const std::string name = "." + besideName + suffix;
+      const std::string name = TemporaryName(besideName, static_cast<unsigned>(random()));
       FileDescriptor fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-      if (fd.get() >= 0) {
-        fd_ = std::move(fd);
-        name_ = name;
-        return;
+      if (fd.get() < 0) {
+        if (errno != EEXIST) ThrowErrno("cannot create a file beside it");
+        continue;
       }
-      if (errno != EEXIST) ThrowErrno("cannot create a file beside it");
+      if (::flock(fd.get(), LOCK_EX) != 0) ThrowErrno("cannot lock a file beside it");
+      // Another writer may have taken it for a leftover before the lock: then take another.
+      struct stat status {};
+      if (::fstat(fd.get(), &status) != 0) ThrowErrno("cannot inspect a file beside it");
+      if (status.st_nlink == 0) continue;
+      fd_ = std::move(fd);
+      name_ = name;
+      return;
     }
     throw std::system_error(EEXIST, std::generic_category(), "cannot find a free temporary name");
   }
@@ -62,6 +87,25 @@ void WriteAll(int fd, std::string_view bytes) {
       ThrowErrno("cannot write the new contents");
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// Removes the temporary files of writers killed before their rename. A live
+// writer holds the lock on its file, so only those of dead ones can be locked.
+// A leftover that cannot be removed does no harm: nothing reads it.
+void RemoveLeftovers(int folder, const std::filesystem::path& folderPath, const std::string& besideName) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folderPath, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!IsTemporaryName(name, besideName)) continue;
+    const FileDescriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    // Only while the name still stands for the file that was locked.
+    struct stat locked {}, named {};
+    if (::fstat(fd.get(), &locked) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+      ::unlinkat(folder, name.c_str(), 0);
+    }
   }
 }
 
@@ -140,16 +184,18 @@ void ReplaceFile(const std::filesystem::path& target, std::string_view bytes, st
   if (folder.get() < 0) ThrowErrno("cannot open the folder");
   const std::string name = target.filename().string();
 
+  RemoveLeftovers(folder.get(), folderPath, name);
   TemporaryFile temporary(folder.get(), name);
   WriteAll(temporary.fd(), bytes);
   if (mode && ::fchmod(temporary.fd(), *mode) != 0) ThrowErrno("cannot set the mode");
   if (::fsync(temporary.fd()) != 0) ThrowErrno("cannot flush the new contents");
-  temporary.Close();
   if (beforeRename) beforeRename();
   if (::renameat(folder.get(), temporary.name().c_str(), folder.get(), name.c_str()) != 0) {
     ThrowErrno("cannot move the new contents into place");
   }
   temporary.Keep();
+  // Open, and so locked, until renamed.
+  temporary.Close();
   // EINVAL: the file system cannot flush folders, nothing more to do there.
   if (::fsync(folder.get()) != 0 && errno != EINVAL) ThrowErrno("cannot flush the folder");
 }

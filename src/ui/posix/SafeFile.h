@@ -49,7 +49,8 @@ std::filesystem::path ResolveSymlinks(const std::filesystem::path& file);
 // flushes it, renames it over `target` and flushes the folder. The new file
 // gets `mode`, or 0644 less the umask. `beforeRename` runs just before the
 // rename (tests simulate a crash there). The temporary file is gone after
-// any error. Throws std::system_error.
+// any error; those of writers killed before their rename are removed first.
+// Throws std::system_error.
 void ReplaceFile(const std::filesystem::path& target, std::string_view bytes, std::optional<mode_t> mode,
                  const std::function<void()>& beforeRename = {});
 
