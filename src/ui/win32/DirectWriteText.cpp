@@ -103,7 +103,9 @@ ComPtr<IDWriteTextLayout> DirectWriteText::Layout(std::string_view utf8, const T
 }
 
 float DirectWriteText::TextWidth(std::string_view utf8, const TFontSpec& font) {
-  const ComPtr<IDWriteTextLayout> layout = Layout(utf8, font, 0, 0);
+  // Measured in a box far wider than any line, so that nothing depends on overflowing it.
+  constexpr float unbounded = 1.0e6F;
+  const ComPtr<IDWriteTextLayout> layout = Layout(utf8, font, unbounded, unbounded);
   DWRITE_TEXT_METRICS metrics{};
   CheckHResult(layout->GetMetrics(&metrics), "GetMetrics");
   return metrics.widthIncludingTrailingWhitespace;

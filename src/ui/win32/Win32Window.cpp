@@ -54,7 +54,7 @@ void Win32Window::SetBounds(const TWindowRect& outer) {
 
 void Win32Window::SetClientSize(std::int32_t width, std::int32_t height) {
   const HWND window = window_.get();
-  const UINT dpi = Dpi();
+  const UINT dpi = WindowDpi();
   const float scale = ScaleOf(dpi);
   auto pixels = [scale](std::int32_t units) {
     return ClampedPixels(std::round(static_cast<float>(std::max(units, 0)) * scale));
@@ -69,14 +69,14 @@ void Win32Window::SetClientSize(std::int32_t width, std::int32_t height) {
 TSizeF Win32Window::ClientSize() const {
   RECT client{};
   GetClientRect(window_.get(), &client);
-  const float scale = ScaleOf(Dpi());
+  const float scale = ScaleOf(WindowDpi());
   return {UnitsOf(client.right, scale), UnitsOf(client.bottom, scale)};
 }
 
 void Win32Window::Show() { ShowWindow(window_.get(), SW_SHOWNORMAL); }
 
 void Win32Window::Invalidate(const TRectF& area) {
-  const float scale = ScaleOf(Dpi());
+  const float scale = ScaleOf(WindowDpi());
   const RECT pixels{ClampedPixels(std::floor(area.Left * scale)), ClampedPixels(std::floor(area.Top * scale)),
                     ClampedPixels(std::ceil(area.Right * scale)), ClampedPixels(std::ceil(area.Bottom * scale))};
   InvalidateRect(window_.get(), &pixels, FALSE);
@@ -139,7 +139,7 @@ void Win32Window::Paint() {
   if (IsRectEmpty(&paint.Dirty())) return;
   RECT client{};
   GetClientRect(window, &client);
-  const UINT dpi = Dpi();
+  const UINT dpi = WindowDpi();
   ID2D1HwndRenderTarget& target = RenderTarget({client.right, client.bottom}, dpi);
   {
     Direct2DCanvas canvas(target, services_.direct2D, services_.text);

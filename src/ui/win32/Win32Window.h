@@ -37,7 +37,7 @@ class Win32Window final : public NativeWindow {
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
  private:
-  UINT Dpi() const { return services_.dpi.ForWindow(window_.get()); }
+  UINT WindowDpi() const { return services_.dpi.ForWindow(window_.get()); }
   TWindowRect PlacementRect() const;
   void ReportPlacement();
   void Paint();
