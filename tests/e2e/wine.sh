@@ -22,7 +22,7 @@ check() {
   if "$@"; then pass "$what"; else fail "$what"; fi
 }
 
-session_start || exit 1
+session_start 1280x1024 || exit 1
 session_tmpdir
 
 # --- Wine, as an ordinary user -----------------------------------------------------------------
@@ -58,6 +58,7 @@ wine_env() {
 }
 registry() { wine_env wine reg "$@" /f >/dev/null 2>&1; }
 
+session_defer "wine_env wineserver -k"
 if ! wine_env wineboot -i >"$SESSION_TMP/wineboot.log" 2>&1; then
   fail "a Wine prefix is made"
   cat "$SESSION_TMP/wineboot.log"
@@ -137,7 +138,6 @@ check_placement() {
   fi
 }
 
-rect_is() { [[ $(outer_rect) == "$1" ]]; }
 check_rect() {
   local actual
   actual=$(outer_rect)
@@ -167,7 +167,8 @@ face() {
   local line
   line=$(grep -m1 "^$2\( \|$\)" "$facts")
   line=${line#"$2"}
-  if (($# == 2)); then echo $line; else awk -v f="$3" '{print $f}' <<<"$line"; fi
+  line=${line# }
+  if (($# == 2)); then echo "$line"; else awk -v f="$3" '{print $f}' <<<"$line"; fi
 }
 
 pixel() { "$convert" "$1" -format "%[pixel:p{$2,$3}]" info: | sed 's/^srgb(\(.*\))$/\1/'; }
@@ -217,14 +218,13 @@ check_numerals() {
 # after the window maps. resize_to W H asks again until Wine draws its frame at that size: its
 # client area then ends a border's width inside the X window, neither short of it nor cut off.
 drawn_at() {
-  local l t r b
+  local r b
   screenshot "$SESSION_TMP/size.png" || return 1
-  read -r l t r b <<<"$(face "$SESSION_TMP/size.png" client)"
+  read -r _ _ r b <<<"$(face "$SESSION_TMP/size.png" client)"
   [[ -n $b ]] && ((r >= $1 - 8 && r <= $1 - 3 && b >= $2 - 8 && b <= $2 - 3))
 }
 resize_to() {
-  local attempt
-  for attempt in 1 2 3 4 5; do
+  for _ in 1 2 3 4 5; do
     xdotool windowsize "$CLOCK_WIN" "$1" "$2"
     session_wait 1 drawn_at "$1" "$2" && return 0
     # Another size first, or the same request again would change nothing.
