@@ -118,6 +118,8 @@ LRESULT Win32Platform::HandleMessage(HWND window, UINT message, WPARAM wParam, L
   if (message != WM_TIMER) return DefWindowProcW(window, message, wParam, lParam);
   const auto found = timers_.find(wParam);
   if (found == timers_.end()) return 0;
+  // Kept alive by this copy should the callback destroy its timer. It throws nothing: TTimer
+  // hands its handler's exceptions to the application.
   const auto onTimer = found->second;
   (*onTimer)();
   return 0;
