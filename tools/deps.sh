@@ -9,7 +9,7 @@ run_packages=(
 test_packages=(
   "${run_packages[@]}"
   googletest libgtest-dev
-  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
+  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine libgl1-mesa-dri
   xvfb xauth openbox xdotool wmctrl x11-utils x11-apps faketime imagemagick
   clang libclang-rt-14-dev
 )

@@ -63,7 +63,7 @@ class Platform {
   // Posts the quit message; the loop ends when it takes it.
   virtual void Quit() = 0;
   // Calls onTimer on the GUI thread every intervalMs milliseconds until the timer is destroyed,
-  // which onTimer itself may do.
+  // which onTimer itself may do. A timer the system refuses never fires.
   virtual std::unique_ptr<PlatformTimer> StartTimer(std::uint32_t intervalMs,
                                                     std::function<void()> onTimer) = 0;
   virtual TTimeOfDay LocalTime() = 0;

@@ -103,9 +103,9 @@ void Win32Platform::RunLoop() {
 
 std::unique_ptr<PlatformTimer> Win32Platform::StartTimer(std::uint32_t intervalMs, std::function<void()> onTimer) {
   const UINT_PTR id = ++lastTimerId_;
-  if (!SetTimer(timerWindow_.get(), id, intervalMs, nullptr))
-    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "SetTimer");
-  timers_.emplace(id, std::make_shared<const std::function<void()>>(std::move(onTimer)));
+  // A timer the system refuses simply never fires: the hands keep their last angles.
+  if (SetTimer(timerWindow_.get(), id, intervalMs, nullptr))
+    timers_.emplace(id, std::make_shared<const std::function<void()>>(std::move(onTimer)));
   return std::make_unique<Win32Timer>(*this, id);
 }
 
