@@ -1,6 +1,7 @@
 # Shared helpers for end-to-end tests on a private X display. Source this file, then:
 #   session_start [WIDTHxHEIGHT] [nowm]   Xvfb (1280x1024 by default) and openbox; exports DISPLAY
 #   session_xvfb WIDTHxHEIGHT             only a server; sets SESSION_DISPLAY and SESSION_XVFB_PID
+#                                         (SESSION_XVFB_ARGS, if set, adds options such as -wr)
 #   session_wm                            openbox on $DISPLAY, waits until it manages windows
 #   session_defer COMMAND                 runs COMMAND on exit, newest first
 #   session_tmpdir                        sets SESSION_TMP to a directory removed on exit
@@ -27,12 +28,11 @@ session_stop_pid() {
   local pid=$1 i
   kill "$pid" 2>/dev/null || return 0
   for ((i = 0; i < 20; i++)); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
     sleep 0.05
   done
   kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  return 0
+  wait "$pid" 2>/dev/null || true
 }
 
 session_wait() {
@@ -57,7 +57,8 @@ session_xvfb() {
   local fdfile
   fdfile=$(mktemp "${TMPDIR:-/tmp}/xvfb-display.XXXXXX")
   # -displayfd lets the server take the first free display number itself, with no race.
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fdfile" 2>/dev/null &
+  # shellcheck disable=SC2086 # the extra options are words on purpose
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset ${SESSION_XVFB_ARGS:-} 3>"$fdfile" 2>/dev/null &
   SESSION_XVFB_PID=$!
   session_defer "session_stop_pid $SESSION_XVFB_PID"
   if ! session_wait 10 _session_has_line "$fdfile"; then

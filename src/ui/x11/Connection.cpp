@@ -63,13 +63,18 @@ void Connection::Register(::Window window, WindowTarget& target) { targets_[wind
 void Connection::Unregister(::Window window) { targets_.erase(window); }
 
 void Connection::DispatchPending() {
-  // XPending reads what the socket holds without blocking.
-  while (XPending(display_.get()) > 0) {
+  Display* display = display_.get();
+  // Reading costs system calls, worth making only when poll saw input; otherwise the events
+  // Xlib has queued (read during round trips) are all there is.
+  int queued = XEventsQueued(display, readable_ ? QueuedAfterReading : QueuedAlready);
+  readable_ = false;
+  while (queued > 0) {
     XEvent event;
-    XNextEvent(display_.get(), &event);
+    XNextEvent(display, &event);
     // Looked up for each event: a handler may have closed a window.
     if (const auto found = targets_.find(event.xany.window); found != targets_.end())
       found->second->HandleEvent(event);
+    queued = XEventsQueued(display, QueuedAlready);
   }
 }
 
@@ -78,11 +83,17 @@ void Connection::UpdateWindows() {
 }
 
 void Connection::Wait(std::optional<Clock::time_point> deadline) {
-  XFlush(display_.get());
+  Display* display = display_.get();
+  // XFlush reads as well as writes, so it runs only when requests were made since the last.
+  if (NextRequest(display) != flushedRequest_) {
+    XFlush(display);
+    flushedRequest_ = NextRequest(display);
+  }
   // A round trip may have queued events that the socket no longer shows.
-  if (XEventsQueued(display_.get(), QueuedAlready) > 0) return;
-  pollfd connection{ConnectionNumber(display_.get()), POLLIN, 0};
-  poll(&connection, 1, PollTimeout(deadline));
+  if (XEventsQueued(display, QueuedAlready) > 0) return;
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  // An error or hang-up counts as input too: Xlib's read then reports it.
+  readable_ = poll(&connection, 1, PollTimeout(deadline)) > 0;
 }
 
 bool Connection::WaitUntil(const std::function<bool()>& done, Clock::duration timeout) {

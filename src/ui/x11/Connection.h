@@ -55,6 +55,9 @@ class Connection {
   AtomSet atoms_;
   double scale_;
   std::map<::Window, WindowTarget*> targets_;
+  // Whether the socket may hold input, as poll last said; at first, it does.
+  bool readable_ = true;
+  unsigned long flushedRequest_ = 0;
 };
 
 }  // namespace ui::x11

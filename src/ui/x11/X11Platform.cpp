@@ -1,7 +1,8 @@
 #include "ui/x11/X11Platform.h"
 
 #include <chrono>
-#include <iostream>
+#include <cstdio>
+#include <string>
 
 #include "ui/posix/System.h"
 #include "ui/x11/X11Window.h"
@@ -57,6 +58,10 @@ TTimeOfDay X11Platform::LocalTime() { return LocalTimeOfDay(); }
 std::filesystem::path X11Platform::ExecutablePath() { return ui::ExecutablePath(); }
 
 // A classic X client's way: the message goes to the terminal or the session's log.
-void X11Platform::ShowError(std::string_view message) { std::cerr << "clock: " << message << '\n'; }
+// Through stdio, not iostreams, whose set-up alone would cost the idle clock memory.
+void X11Platform::ShowError(std::string_view message) {
+  const std::string line = "clock: " + std::string(message) + "\n";
+  std::fputs(line.c_str(), stderr);
+}
 
 }  // namespace ui::x11

@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
@@ -18,6 +19,8 @@ using namespace std::chrono_literals;
 constexpr auto kAnswerTimeout = 500ms;
 // Before the program sizes it; the window manager chooses where it goes.
 constexpr int kDefaultWidth = 320, kDefaultHeight = 240;
+
+constexpr int kBandHeight = 256;
 
 constexpr long kEventMask = ExposureMask | StructureNotifyMask | PropertyChangeMask |
                             VisibilityChangeMask;
@@ -263,9 +266,13 @@ void X11Window::Update() {
   }
   const double scale = connection_.Scale();
   for (const PixelRect& r : dirty_.Rects()) {
-    events_.Paint(buffer_.Painter(),
-                  {static_cast<float>(r.Left / scale), static_cast<float>(r.Top / scale),
-                   static_cast<float>(r.Right / scale), static_cast<float>(r.Bottom / scale)});
+    // In bands, so that the server's masks for large shapes stay the size of a band.
+    for (int top = r.Top; top < r.Bottom; top += kBandHeight) {
+      const int bottom = std::min(top + kBandHeight, r.Bottom);
+      events_.Paint(buffer_.Painter(),
+                    {static_cast<float>(r.Left / scale), static_cast<float>(top / scale),
+                     static_cast<float>(r.Right / scale), static_cast<float>(bottom / scale)});
+    }
     exposed_.Add(r);
   }
   dirty_.Clear();
