@@ -51,6 +51,8 @@ std::vector<unsigned long> IconProperty(std::span<const unsigned char> png,
       cairo_scale(cr.get(), static_cast<double>(size) / width, static_cast<double>(size) / height);
       cairo_set_source_surface(cr.get(), picture.get(), 0, 0);
       cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
+      // The filter samples beyond the edge; padding keeps the border as opaque as the picture.
+      cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
       cairo_paint(cr.get());
     }
     cairo_surface_flush(scaled.get());

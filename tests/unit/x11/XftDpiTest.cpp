@@ -1,0 +1,43 @@
+#include "ui/x11/XftDpi.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace ui::x11 {
+namespace {
+
+struct Case {
+  const char* name;
+  const char* resources;
+  std::optional<double> dpi;
+};
+
+class XftDpiCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(XftDpiCase, ReadsTheDesktopsDpi) { EXPECT_EQ(XftDpi(GetParam().resources), GetParam().dpi); }
+
+// As xrdb leaves RESOURCE_MANAGER: "name:\tvalue" lines, sorted.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XftDpiCase,
+    ::testing::Values(Case{"None", "", std::nullopt},
+                      Case{"AmongOthers", "Xcursor.size:\t24\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
+                      Case{"Fractional", "Xft.dpi: 120.5", 120.5},
+                      Case{"SpacesAround", "  Xft.dpi  :   192  \n", 192},
+                      Case{"LastLineWins", "Xft.dpi:\t96\nXft.dpi:\t192\n", 192},
+                      Case{"OtherResourceWithTheSameEnding", "MyApp.Xft.dpi:\t200\n", std::nullopt},
+                      Case{"CaseMatters", "xft.dpi:\t200\n", std::nullopt},
+                      Case{"NotANumber", "Xft.dpi:\thigh\n", std::nullopt},
+                      Case{"TrailingJunk", "Xft.dpi:\t96dpi\n", std::nullopt},
+                      Case{"Zero", "Xft.dpi:\t0\n", std::nullopt},
+                      Case{"Negative", "Xft.dpi:\t-96\n", std::nullopt}),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(ScaleForDpi, NinetySixIsOneAndNothingSetIsOne) {
+  EXPECT_EQ(ScaleForDpi(96), 1.0);
+  EXPECT_EQ(ScaleForDpi(144), 1.5);
+  EXPECT_EQ(ScaleForDpi(std::nullopt), 1.0);
+}
+
+}  // namespace
+}  // namespace ui::x11
