@@ -74,6 +74,8 @@ session_xvfb() {
   fi
 }
 
+_session_wm_ready() { xprop -root -notype _NET_WORKAREA 2>/dev/null | grep -q ' = '; }
+
 session_wm() {
   local home
   home=$(mktemp -d "${TMPDIR:-/tmp}/openbox-home.XXXXXX")
@@ -83,7 +85,9 @@ session_wm() {
     openbox --sm-disable >/dev/null 2>&1 &
   SESSION_WM_PID=$!
   session_defer "session_stop_pid $SESSION_WM_PID"
-  if ! session_wait 10 wmctrl -m >/dev/null 2>&1; then
+  # openbox names itself early in its start-up and sets the work area near its end; only then
+  # does it answer clients at once.
+  if ! session_wait 10 _session_wm_ready; then
     echo "session.sh: openbox did not start on $DISPLAY" >&2
     return 1
   fi

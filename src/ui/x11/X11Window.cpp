@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "ui/posix/System.h"
 #include "ui/x11/WmProperties.h"
 
 namespace ui::x11 {
@@ -17,6 +22,7 @@ using namespace std::chrono_literals;
 
 // How long a setter waits for the window manager's answer before it goes on without it.
 constexpr auto kAnswerTimeout = 500ms;
+constexpr auto kQuietSpell = 50ms;
 // Before the program sizes it; the window manager chooses where it goes.
 constexpr int kDefaultWidth = 320, kDefaultHeight = 240;
 
@@ -38,6 +44,25 @@ WindowHandle CreateTopLevel(const Connection& connection) {
   return {display, window};
 }
 
+bool TracingPaint() {
+  const char* value = std::getenv("CLOCK_TRACE_PAINT");
+  return value != nullptr && std::string_view(value) == "1";
+}
+
+// "paint 10:08:31.002 L,T,WxH ...": the local time, then each rectangle copied to the window.
+void TraceCopies(const std::vector<PixelRect>& copied) {
+  const TTimeOfDay now = LocalTimeOfDay();
+  char line[64];
+  std::snprintf(line, sizeof line, "paint %02u:%02u:%02u.%03u", now.Hour, now.Minute, now.Second, now.Millisecond);
+  std::string text = line;
+  for (const PixelRect& r : copied) {
+    std::snprintf(line, sizeof line, " %d,%d,%dx%d", r.Left, r.Top, r.Width(), r.Height());
+    text += line;
+  }
+  text += '\n';
+  std::fputs(text.c_str(), stderr);
+}
+
 }  // namespace
 
 X11Window::X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents& events)
@@ -47,7 +72,8 @@ X11Window::X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents
       window_(CreateTopLevel(connection)),
       buffer_(connection.Get(), window_.get(), DefaultVisual(connection.Get(), connection.Screen()),
               DefaultDepth(connection.Get(), connection.Screen()), connection.Scale(), fonts),
-      client_{0, 0, kDefaultWidth, kDefaultHeight} {
+      client_{0, 0, kDefaultWidth, kDefaultHeight},
+      tracePaint_(TracingPaint()) {
   connection_.Register(window_.get(), *this);
   AnnounceClient(connection_, window_.get());
   // Knowing the frame before the window shows lets the first placement count it.
@@ -63,10 +89,11 @@ X11Window::~X11Window() { connection_.Unregister(window_.get()); }
 void X11Window::SetCaption(std::string_view utf8) { SetTitle(connection_, window_.get(), utf8); }
 
 void X11Window::SetBounds(const TWindowRect& outer) {
-  // The form now holds the request; whatever comes of it is reported against that.
-  reported_ = outer;
   requestedOuter_ = outer;
-  if (outer == OuterRect(client_, frame_, framed_)) return;
+  if (outer == OuterRect(client_, frame_, framed_)) {
+    reported_ = outer;  // the form holds its request, which is how things are
+    return;
+  }
   if (!placed_) {
     MarkPlacedByProgram(connection_, window_.get());
     placed_ = true;
@@ -91,9 +118,22 @@ void X11Window::Reconfigure(const TWindowRect& target, unsigned valueMask) {
   const ClientGeometry request = ClientRequest(target, frame_);
   SendConfigure(request, valueMask);
   answered_ = false;
-  if (connection_.WaitUntil(
-          [&] { return answered_ || OuterRect(client_, frame_, framed_) == target; }, kAnswerTimeout)) {
-    ReportBounds();
+  const int noticesBefore = notices_;
+  const auto settled = [&] { return answered_ || OuterRect(client_, frame_, framed_) == target; };
+  // Not every manager follows its changes with a notice of its own, so a quiet spell after
+  // the server's notices counts as the answer too.
+  const Clock::time_point deadline = Clock::now() + kAnswerTimeout;
+  for (int seen = notices_; !connection_.WaitUntil(settled, kQuietSpell); seen = notices_) {
+    if (notices_ != noticesBefore && notices_ == seen) break;
+    if (Clock::now() >= deadline) break;
+  }
+  if (notices_ != noticesBefore || settled()) {
+    // Reported once more if it was refused: the form may hold the request.
+    const TWindowRect outer = OuterRect(client_, frame_, framed_);
+    if (outer != reported_ || outer != target) {
+      reported_ = outer;
+      events_.BoundsChanged(outer);
+    }
     return;
   }
   // No answer yet: the form goes on with the request, not with the geometry it replaces,
@@ -184,17 +224,22 @@ void X11Window::Configured(const XConfigureEvent& event) {
     dirty_.Add(Whole());
   }
   const bool fromManager = event.send_event != False;
-  if (fromManager == framed_) {
-    client_.X = event.x;
-    client_.Y = event.y;
-    if (unanswered_ == std::pair{event.width, event.height})
-      unanswered_.reset();
-    else
-      answered_ = true;
-  } else if (framed_) {
-    FindRootPosition();
-  }
   // A manager's notice about a window it does not manage yet only guesses at a frame.
+  if (!fromManager || framed_) {
+    if (fromManager == framed_) {
+      client_.X = event.x;
+      client_.Y = event.y;
+    } else {
+      FindRootPosition();
+    }
+    // A late answer to a request given up on must not pass for that of a newer one.
+    if (unanswered_ == std::pair{event.width, event.height}) {
+      unanswered_.reset();
+    } else {
+      ++notices_;
+      answered_ = answered_ || fromManager == framed_;
+    }
+  }
   ReportBounds();
 }
 
@@ -276,10 +321,14 @@ void X11Window::Update() {
     exposed_.Add(r);
   }
   dirty_.Clear();
+  std::vector<PixelRect> traced;
   for (const PixelRect& r : exposed_.Rects())
-    if (const PixelRect visible = Intersect(r, Whole()); !visible.IsEmpty())
+    if (const PixelRect visible = Intersect(r, Whole()); !visible.IsEmpty()) {
       buffer_.CopyToWindow(visible);
+      if (tracePaint_) traced.push_back(visible);
+    }
   exposed_.Clear();
+  if (!traced.empty()) TraceCopies(traced);
 }
 
 }  // namespace ui::x11

@@ -64,10 +64,12 @@ class X11Window final : public NativeWindow, private WindowTarget {
   std::optional<TWindowRect> requestedOuter_;
   // Set when the server or the manager has answered a configure request.
   bool answered_ = false;
+  // Configure notices received, to tell whether any came while waiting.
+  int notices_ = 0;
   // The size of a request whose answer came too late to wait for; that answer, when it
   // comes, must not pass for the answer to a newer request.
   std::optional<std::pair<int, int>> unanswered_;
-  // What the form holds; it starts, as the form does, with an empty rectangle.
+  // What the form was last told; it starts, as the form does, with an empty rectangle.
   TWindowRect reported_;
   // The form hears nothing while it is still making this window.
   bool reporting_ = false;
@@ -77,6 +79,8 @@ class X11Window final : public NativeWindow, private WindowTarget {
   bool obscured_ = false;
   DirtyRegion dirty_;    // to paint into the buffer, then copy
   DirtyRegion exposed_;  // to copy from the buffer as it is
+  // CLOCK_TRACE_PAINT=1: each update's copies are listed on stderr (bench/soak.sh reads them).
+  const bool tracePaint_;
 };
 
 }  // namespace ui::x11

@@ -1,0 +1,272 @@
+// The X11 platform against a real server and window manager: run by tests/x11/on-xvfb.sh,
+// which starts Xvfb and openbox.
+// gtest before Xlib, whose macros (None, Bool) would clash with gtest's names.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+// clang-format on
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/Platform.h"
+
+namespace ui {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Records what the window tells its form.
+struct Recorder : WindowEvents {
+  std::vector<TWindowRect> bounds;
+  std::vector<TWindowState> states;
+  std::vector<TRectF> painted;
+  int closeRequests = 0;
+
+  void BoundsChanged(const TWindowRect& outer) noexcept override { bounds.push_back(outer); }
+  void StateChanged(TWindowState state) noexcept override { states.push_back(state); }
+  void CloseRequested() noexcept override { ++closeRequests; }
+  void Paint(Canvas& canvas, const TRectF& dirty) noexcept override {
+    painted.push_back(dirty);
+    canvas.FillRect(dirty, 0xFF808080);
+  }
+};
+
+class X11Platform : public ::testing::Test {
+ protected:
+  // Runs the loop for a while, as the program's main loop would.
+  void RunFor(std::chrono::milliseconds time) {
+    const auto stop = platform->StartTimer(static_cast<std::uint32_t>(time.count()),
+                                           [this] { platform->Quit(); });
+    platform->RunLoop();
+  }
+  // Runs the loop until `done` holds, for at most five seconds.
+  template <class Done>
+  bool RunUntil(Done done) {
+    for (int i = 0; i < 100 && !done(); ++i) RunFor(50ms);
+    return done();
+  }
+  bool Shown() {
+    return RunUntil([this] { return !events.painted.empty(); });
+  }
+
+  std::unique_ptr<Platform> platform = CreatePlatform();
+  Recorder events;
+  std::unique_ptr<NativeWindow> window = platform->CreateNativeWindow(events);
+};
+
+TEST_F(X11Platform, SetBoundsReportsTheOuterRectangleBeforeItReturns) {
+  for (const TWindowRect outer : {TWindowRect{50, 60, 300, 200}, TWindowRect{10, 20, 240, 180}}) {
+    window->SetBounds(outer);
+    ASSERT_FALSE(events.bounds.empty());
+    EXPECT_EQ(events.bounds.back(), outer);
+  }
+  window->Show();
+  ASSERT_TRUE(Shown());
+  events.bounds.clear();
+  window->SetBounds({100, 120, 320, 260});
+  ASSERT_FALSE(events.bounds.empty());
+  EXPECT_EQ(events.bounds.back(), (TWindowRect{100, 120, 320, 260}));
+}
+
+TEST_F(X11Platform, TheClientAreaIsTheOuterRectangleLessTheFrame) {
+  window->SetBounds({0, 0, 300, 200});
+  window->Show();
+  ASSERT_TRUE(Shown());
+  const TSizeF client = window->ClientSize();
+  EXPECT_GT(client.Width, 0);
+  EXPECT_LE(client.Width, 300);
+  EXPECT_LT(client.Height, 200);  // openbox adds a title bar
+  window->SetClientSize(250, 150);
+  EXPECT_EQ(window->ClientSize(), (TSizeF{250, 150}));
+  ASSERT_FALSE(events.bounds.empty());
+  const TWindowRect outer = events.bounds.back();
+  EXPECT_EQ(outer.Width - 250, 300 - static_cast<int>(client.Width));
+  EXPECT_EQ(outer.Height - 150, 200 - static_cast<int>(client.Height));
+  EXPECT_EQ(outer.Left, 0);  // a resize keeps the position
+}
+
+TEST_F(X11Platform, AMoveAloneReportsNoOtherSize) {
+  window->SetBounds({0, 0, 300, 200});
+  window->Show();
+  ASSERT_TRUE(Shown());
+  events.bounds.clear();
+  window->SetBounds({200, 150, 300, 200});
+  ASSERT_FALSE(events.bounds.empty());
+  for (const TWindowRect& b : events.bounds) {
+    EXPECT_EQ(b.Width, 300);
+    EXPECT_EQ(b.Height, 200);
+  }
+  EXPECT_EQ(events.bounds.back(), (TWindowRect{200, 150, 300, 200}));
+}
+
+// The frame alone is larger than this; what the window became comes back, not the request.
+TEST_F(X11Platform, ASizeThatCannotBeHadIsReportedAsItCameOut) {
+  window->Show();
+  ASSERT_TRUE(Shown());
+  window->SetBounds({40, 50, 1, 1});
+  ASSERT_FALSE(events.bounds.empty());
+  const TWindowRect outer = events.bounds.back();
+  EXPECT_EQ(outer.Left, 40);
+  EXPECT_EQ(outer.Top, 50);
+  EXPECT_GT(outer.Width, 1);
+  EXPECT_GT(outer.Height, 1);
+}
+
+TEST_F(X11Platform, NothingChangedNothingReported) {
+  window->SetBounds({30, 40, 300, 200});
+  window->Show();
+  ASSERT_TRUE(Shown());
+  RunFor(200ms);
+  events.bounds.clear();
+  window->SetBounds({30, 40, 300, 200});
+  RunFor(200ms);
+  EXPECT_TRUE(events.bounds.empty());
+}
+
+TEST_F(X11Platform, PaintsWhatWasInvalidatedAndNothingWhenNothingWas) {
+  window->SetBounds({0, 0, 300, 200});
+  window->Show();
+  ASSERT_TRUE(Shown());
+  RunFor(200ms);
+  events.painted.clear();
+  RunFor(300ms);
+  EXPECT_TRUE(events.painted.empty());
+
+  window->Invalidate({10, 10, 20, 30});
+  window->Invalidate({15, 12, 25, 28});
+  RunFor(100ms);
+  ASSERT_EQ(events.painted.size(), 1U);
+  EXPECT_EQ(events.painted[0], (TRectF{10, 10, 25, 30}));
+}
+
+TEST_F(X11Platform, ATimerMayBeDestroyedFromItsOwnCallback) {
+  int ticks = 0;
+  std::unique_ptr<PlatformTimer> timer;
+  timer = platform->StartTimer(10, [&] {
+    ++ticks;
+    timer.reset();
+  });
+  RunFor(100ms);
+  EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(X11Platform, TimersKeepTheirInterval) {
+  int ticks = 0;
+  const auto timer = platform->StartTimer(20, [&] { ++ticks; });
+  const auto start = std::chrono::steady_clock::now();
+  RunFor(210ms);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(ticks, 5);
+  EXPECT_LE(ticks, elapsed / 20ms);
+}
+
+// What the window manager does for the user: minimise, maximise, close.
+class WindowManagerActions : public X11Platform {
+ protected:
+  void SetUp() override {
+    window->SetBounds({0, 0, 300, 200});
+    window->Show();
+    ASSERT_TRUE(Shown());
+    display.reset(XOpenDisplay(nullptr));
+    ASSERT_TRUE(display);
+    id = FindWindow();
+    ASSERT_NE(id, 0U);
+  }
+  // Ours is the only client window on the display.
+  ::Window FindWindow() {
+    const Atom clients = XInternAtom(display.get(), "_NET_CLIENT_LIST", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display.get(), DefaultRootWindow(display.get()), clients, 0, 16, False,
+                       XA_WINDOW, &type, &format, &count, &after, &data);
+    const ::Window found = count > 0 ? reinterpret_cast<::Window*>(data)[0] : 0;
+    XFree(data);
+    return found;
+  }
+  void Send(const char* message, long a, long b = 0, long c = 0) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(display.get(), message, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = a;
+    event.xclient.data.l[1] = b;
+    event.xclient.data.l[2] = c;
+    XSendEvent(display.get(), DefaultRootWindow(display.get()), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display.get());
+  }
+  Atom Intern(const char* name) { return XInternAtom(display.get(), name, False); }
+
+  struct Closer {
+    void operator()(Display* d) const { XCloseDisplay(d); }
+  };
+  std::unique_ptr<Display, Closer> display;
+  ::Window id = 0;
+};
+
+TEST_F(WindowManagerActions, MaximiseAndRestoreAreReportedWithTheirBounds) {
+  constexpr long kAdd = 1, kRemove = 0;
+  const long vert = static_cast<long>(Intern("_NET_WM_STATE_MAXIMIZED_VERT"));
+  const long horz = static_cast<long>(Intern("_NET_WM_STATE_MAXIMIZED_HORZ"));
+  Send("_NET_WM_STATE", kAdd, vert, horz);
+  ASSERT_TRUE(RunUntil([&] { return !events.states.empty(); }));
+  EXPECT_EQ(events.states.back(), TWindowState::wsMaximized);
+  ASSERT_TRUE(RunUntil([&] { return !events.bounds.empty() && events.bounds.back().Width > 1000; }));
+
+  Send("_NET_WM_STATE", kRemove, vert, horz);
+  ASSERT_TRUE(RunUntil([&] { return events.states.back() == TWindowState::wsNormal; }));
+  ASSERT_TRUE(RunUntil([&] { return events.bounds.back() == TWindowRect{0, 0, 300, 200}; }));
+}
+
+TEST_F(WindowManagerActions, MinimiseIsReported) {
+  XIconifyWindow(display.get(), id, DefaultScreen(display.get()));
+  XFlush(display.get());
+  ASSERT_TRUE(RunUntil([&] { return !events.states.empty(); }));
+  EXPECT_EQ(events.states.back(), TWindowState::wsMinimized);
+}
+
+TEST_F(WindowManagerActions, TheCloseButtonAsksTheFormToClose) {
+  Send("_NET_CLOSE_WINDOW", CurrentTime, 1);
+  ASSERT_TRUE(RunUntil([&] { return events.closeRequests > 0; }));
+  EXPECT_EQ(events.closeRequests, 1);
+}
+
+// The desktop's Xft.dpi sets the scale: device-independent units in the interface, pixels
+// on the server.
+TEST(X11PlatformScale, ClientSizesAreInDeviceIndependentUnits) {
+  struct Closer {
+    void operator()(Display* d) const { XCloseDisplay(d); }
+  };
+  const std::unique_ptr<Display, Closer> display(XOpenDisplay(nullptr));
+  ASSERT_TRUE(display);
+  const ::Window root = DefaultRootWindow(display.get());
+  const std::string resources = "Xft.dpi:\t192\n";
+  XChangeProperty(display.get(), root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()),
+                  static_cast<int>(resources.size()));
+  XSync(display.get(), False);
+  {
+    const auto platform = CreatePlatform();
+    Recorder events;
+    const auto window = platform->CreateNativeWindow(events);
+    window->SetClientSize(100, 80);
+    EXPECT_EQ(window->ClientSize(), (TSizeF{100, 80}));
+    ASSERT_FALSE(events.bounds.empty());
+    // The outer rectangle stays in pixels: twice the client, plus the frame.
+    EXPECT_GE(events.bounds.back().Width, 200);
+    EXPECT_GE(events.bounds.back().Height, 160);
+  }
+  XDeleteProperty(display.get(), root, XA_RESOURCE_MANAGER);
+  XSync(display.get(), False);
+}
+
+}  // namespace
+}  // namespace ui
