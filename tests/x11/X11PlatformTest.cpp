@@ -219,7 +219,8 @@ TEST_F(WindowManagerActions, MaximiseAndRestoreAreReportedWithTheirBounds) {
   Send("_NET_WM_STATE", kAdd, vert, horz);
   ASSERT_TRUE(RunUntil([&] { return !events.states.empty(); }));
   EXPECT_EQ(events.states.back(), TWindowState::wsMaximized);
-  ASSERT_TRUE(RunUntil([&] { return !events.bounds.empty() && events.bounds.back().Width > 1000; }));
+  ASSERT_TRUE(
+      RunUntil([&] { return !events.bounds.empty() && events.bounds.back().Width > 1000; }));
 
   Send("_NET_WM_STATE", kRemove, vert, horz);
   ASSERT_TRUE(RunUntil([&] { return events.states.back() == TWindowState::wsNormal; }));

@@ -22,20 +22,20 @@ AtomSet::AtomSet(Display* display) {
                    "_NET_WM_STATE_MAXIMIZED_HORZ",
                    "_NET_ACTIVE_WINDOW"};
   std::array<Atom*, names.size()> targets{&WmProtocols,
-                                           &WmDeleteWindow,
-                                           &WmState,
-                                           &Utf8String,
-                                           &NetSupported,
-                                           &NetWmName,
-                                           &NetWmIcon,
-                                           &NetWmPid,
-                                           &NetFrameExtents,
-                                           &NetRequestFrameExtents,
-                                           &NetWmState,
-                                           &NetWmStateHidden,
-                                           &NetWmStateMaximizedVert,
-                                           &NetWmStateMaximizedHorz,
-                                           &NetActiveWindow};
+                                          &WmDeleteWindow,
+                                          &WmState,
+                                          &Utf8String,
+                                          &NetSupported,
+                                          &NetWmName,
+                                          &NetWmIcon,
+                                          &NetWmPid,
+                                          &NetFrameExtents,
+                                          &NetRequestFrameExtents,
+                                          &NetWmState,
+                                          &NetWmStateHidden,
+                                          &NetWmStateMaximizedVert,
+                                          &NetWmStateMaximizedHorz,
+                                          &NetActiveWindow};
   std::array<Atom, names.size()> atoms{};
   // Xlib's prototype wants char**, though it does not write the names.
   std::array<char*, names.size()> writable{};

@@ -21,7 +21,8 @@ DisplayPtr OpenDisplay() {
   if (name == nullptr || *name == '\0')
     throw std::runtime_error("no X display to open: DISPLAY is not set");
   DisplayPtr display(XOpenDisplay(name));
-  if (!display) throw std::runtime_error(std::string("cannot connect to the X display \"") + name + "\"");
+  if (!display)
+    throw std::runtime_error(std::string("cannot connect to the X display \"") + name + "\"");
   return display;
 }
 
@@ -40,9 +41,7 @@ int PollTimeout(std::optional<Clock::time_point> deadline) {
 }  // namespace
 
 Connection::Connection()
-    : display_(OpenDisplay()),
-      atoms_(display_.get()),
-      scale_(DesktopScale(display_.get())) {}
+    : display_(OpenDisplay()), atoms_(display_.get()), scale_(DesktopScale(display_.get())) {}
 
 bool Connection::WindowManagerSupports(::Atom hint) const {
   ::Atom type = 0;

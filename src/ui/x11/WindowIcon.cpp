@@ -37,7 +37,8 @@ std::uint32_t Unpremultiply(std::uint32_t argb) {
 std::vector<unsigned long> IconProperty(std::span<const unsigned char> png,
                                         std::span<const int> sizes) {
   PngReader reader{png};
-  const cairo::SurfacePtr picture(cairo_image_surface_create_from_png_stream(&PngReader::Read, &reader));
+  const cairo::SurfacePtr picture(
+      cairo_image_surface_create_from_png_stream(&PngReader::Read, &reader));
   if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS)
     throw std::runtime_error("the window icon is not a readable PNG picture");
   const int width = cairo_image_surface_get_width(picture.get());

@@ -37,7 +37,8 @@ std::vector<long> ReadLongs(const Connection& connection, ::Window window, ::Ato
   return {items, items + count};
 }
 
-void SetUtf8(const Connection& connection, ::Window window, ::Atom property, std::string_view text) {
+void SetUtf8(const Connection& connection, ::Window window, ::Atom property,
+             std::string_view text) {
   XChangeProperty(connection.Get(), window, property, connection.Atoms().Utf8String, 8,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
                   static_cast<int>(text.size()));
@@ -98,7 +99,8 @@ void AnnounceClient(const Connection& connection, ::Window window) {
 
   const std::vector<unsigned long> icon = IconProperty(ClockIconPng(), kIconSizes);
   XChangeProperty(display, window, atoms.NetWmIcon, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(icon.data()), static_cast<int>(icon.size()));
+                  reinterpret_cast<const unsigned char*>(icon.data()),
+                  static_cast<int>(icon.size()));
 }
 
 void SetTitle(const Connection& connection, ::Window window, std::string_view utf8) {

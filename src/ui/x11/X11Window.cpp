@@ -28,8 +28,8 @@ constexpr int kDefaultWidth = 320, kDefaultHeight = 240;
 
 constexpr int kBandHeight = 256;
 
-constexpr long kEventMask = ExposureMask | StructureNotifyMask | PropertyChangeMask |
-                            VisibilityChangeMask;
+constexpr long kEventMask =
+    ExposureMask | StructureNotifyMask | PropertyChangeMask | VisibilityChangeMask;
 
 WindowHandle CreateTopLevel(const Connection& connection) {
   Display* display = connection.Get();
@@ -37,9 +37,9 @@ WindowHandle CreateTopLevel(const Connection& connection) {
   // No background: the server does not clear what we are about to paint anyway.
   attributes.background_pixmap = None;
   attributes.event_mask = kEventMask;
-  const ::Window window = XCreateWindow(
-      display, connection.Root(), 0, 0, kDefaultWidth, kDefaultHeight, 0, CopyFromParent,
-      InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
+  const ::Window window = XCreateWindow(display, connection.Root(), 0, 0, kDefaultWidth,
+                                        kDefaultHeight, 0, CopyFromParent, InputOutput,
+                                        CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
   if (window == 0) throw std::runtime_error("the X server did not create the window");
   return {display, window};
 }
@@ -53,7 +53,8 @@ bool TracingPaint() {
 void TraceCopies(const std::vector<PixelRect>& copied) {
   const TTimeOfDay now = LocalTimeOfDay();
   char line[64];
-  std::snprintf(line, sizeof line, "paint %02u:%02u:%02u.%03u", now.Hour, now.Minute, now.Second, now.Millisecond);
+  std::snprintf(line, sizeof line, "paint %02u:%02u:%02u.%03u", now.Hour, now.Minute, now.Second,
+                now.Millisecond);
   std::string text = line;
   for (const PixelRect& r : copied) {
     std::snprintf(line, sizeof line, " %d,%d,%dx%d", r.Left, r.Top, r.Width(), r.Height());

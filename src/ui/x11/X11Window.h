@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "ui/Platform.h"
 #include "ui/cairo/FontSet.h"

@@ -1,6 +1,6 @@
-#include "ui/x11/FrameGeometry.h"
-
 #include <gtest/gtest.h>
+
+#include "ui/x11/FrameGeometry.h"
 
 namespace ui::x11 {
 namespace {

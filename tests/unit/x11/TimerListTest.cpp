@@ -1,10 +1,10 @@
-#include "ui/x11/TimerList.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
+
+#include "ui/x11/TimerList.h"
 
 namespace ui::x11 {
 namespace {
@@ -16,16 +16,20 @@ const Clock::time_point kStart{};
 TEST(TimerList, SleepsUntilTheEarliestDeadline) {
   TimerList timers;
   EXPECT_FALSE(timers.NextDeadline());
-  timers.Add(500ms, [] {}, kStart);
-  timers.Add(200ms, [] {}, kStart);
+  timers.Add(
+      500ms, [] {}, kStart);
+  timers.Add(
+      200ms, [] {}, kStart);
   EXPECT_EQ(timers.NextDeadline(), kStart + 200ms);
 }
 
 TEST(TimerList, RunsOnlyWhatIsDueAndKeepsTheRhythm) {
   TimerList timers;
   std::vector<std::string> ran;
-  timers.Add(500ms, [&] { ran.push_back("slow"); }, kStart);
-  timers.Add(200ms, [&] { ran.push_back("fast"); }, kStart);
+  timers.Add(
+      500ms, [&] { ran.push_back("slow"); }, kStart);
+  timers.Add(
+      200ms, [&] { ran.push_back("fast"); }, kStart);
 
   timers.RunDue(kStart + 199ms);
   EXPECT_TRUE(ran.empty());
@@ -38,7 +42,8 @@ TEST(TimerList, RunsOnlyWhatIsDueAndKeepsTheRhythm) {
 TEST(TimerList, AfterAStallStartsAfreshInsteadOfFiringABurst) {
   TimerList timers;
   int ticks = 0;
-  timers.Add(100ms, [&] { ++ticks; }, kStart);
+  timers.Add(
+      100ms, [&] { ++ticks; }, kStart);
   timers.RunDue(kStart + 1s);
   EXPECT_EQ(ticks, 1);
   EXPECT_EQ(timers.NextDeadline(), kStart + 1s + 100ms);
@@ -68,8 +73,10 @@ TEST(TimerList, ATimerRemovedByAnEarlierCallbackDoesNotRun) {
   TimerList timers;
   bool secondRan = false;
   TimerList::Id second = 0;
-  timers.Add(100ms, [&] { timers.Remove(second); }, kStart);
-  second = timers.Add(100ms, [&] { secondRan = true; }, kStart);
+  timers.Add(
+      100ms, [&] { timers.Remove(second); }, kStart);
+  second = timers.Add(
+      100ms, [&] { secondRan = true; }, kStart);
   timers.RunDue(kStart + 100ms);
   EXPECT_FALSE(secondRan);
 }
@@ -82,7 +89,8 @@ TEST(TimerList, ATimerAddedByACallbackWaitsForItsOwnDeadline) {
       100ms,
       [&] {
         timers.Remove(first);
-        timers.Add(100ms, [&] { ++added; }, kStart + 100ms);
+        timers.Add(
+            100ms, [&] { ++added; }, kStart + 100ms);
       },
       kStart);
   timers.RunDue(kStart + 100ms);

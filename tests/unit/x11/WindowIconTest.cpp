@@ -1,5 +1,3 @@
-#include "ui/x11/WindowIcon.h"
-
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +7,7 @@
 
 #include "ui/cairo/CairoHandles.h"
 #include "ui/x11/ClockIcon.h"
+#include "ui/x11/WindowIcon.h"
 
 namespace ui::x11 {
 namespace {

@@ -1,8 +1,8 @@
-#include "ui/x11/XftDpi.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include "ui/x11/XftDpi.h"
 
 namespace ui::x11 {
 namespace {
@@ -21,7 +21,8 @@ TEST_P(XftDpiCase, ReadsTheDesktopsDpi) { EXPECT_EQ(XftDpi(GetParam().resources)
 INSTANTIATE_TEST_SUITE_P(
     Cases, XftDpiCase,
     ::testing::Values(Case{"None", "", std::nullopt},
-                      Case{"AmongOthers", "Xcursor.size:\t24\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
+                      Case{"AmongOthers", "Xcursor.size:\t24\nXft.dpi:\t144\nXft.hinting:\t1\n",
+                           144},
                       Case{"Fractional", "Xft.dpi: 120.5", 120.5},
                       Case{"SpacesAround", "  Xft.dpi  :   192  \n", 192},
                       Case{"LastLineWins", "Xft.dpi:\t96\nXft.dpi:\t192\n", 192},
