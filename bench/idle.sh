@@ -11,7 +11,7 @@ set -euo pipefail
 clock_binary=$(realpath "$1")
 seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../tests/e2e/session.sh
+# shellcheck source=SCRIPTDIR/../tests/e2e/session.sh
 source "$here/../tests/e2e/session.sh"
 session_tmpdir
 
@@ -84,11 +84,12 @@ launch() {
 # Start-up time varies from run to run; the median of a few stands for it.
 starts=5
 
-# start NAME SCREEN X Y COMMAND...: a display of its own; the program is started there a few
-# times for its start-up time, then once more to be measured idle.
+# start SCREEN X Y COMMAND...: a display of its own; the program is started there a few
+# times for its start-up time, then once more to be measured idle. Sets STARTED_PID,
+# STARTED_SERVER and STARTED_FIRST (milliseconds to the first frame).
 start() {
-  local name=$1 screen=$2 x=$3 y=$4 times=() i
-  shift 4
+  local screen=$1 x=$2 y=$3 times=() i
+  shift 3
   SESSION_XVFB_ARGS=-wr session_xvfb "$screen"
   for ((i = 0; i < starts; i++)); do
     launch "$x" "$y" "$@"
@@ -100,7 +101,7 @@ start() {
   session_defer "session_stop_pid $LAUNCHED_PID"
   local median
   median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$((starts / 2 + 1))p")
-  eval "${name}_pid=$LAUNCHED_PID ${name}_server=$SESSION_XVFB_PID ${name}_first=$median"
+  STARTED_PID=$LAUNCHED_PID STARTED_SERVER=$SESSION_XVFB_PID STARTED_FIRST=$median
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "-"}'; }
@@ -141,15 +142,21 @@ stop_both() {
 # default is 164 × 164 there.
 mkdir -p "$SESSION_TMP/default" "$SESSION_TMP/large"
 cp "$clock_binary" "$SESSION_TMP/default/clock"
-start clock 1280x1024 100 80 "$SESSION_TMP/default/clock"
-start xclock 1280x1024 82 82 xclock -analog -update 1
+# start_both SCREEN X Y CLOCK XCLOCK-X XCLOCK-Y [XCLOCK-OPTION...]: the two, each at its face centre.
+start_both() {
+  start "$1" "$2" "$3" "$4"
+  clock_pid=$STARTED_PID clock_server=$STARTED_SERVER clock_first=$STARTED_FIRST
+  start "$1" "$5" "$6" xclock -analog -update 1 "${@:7}"
+  xclock_pid=$STARTED_PID xclock_server=$STARTED_SERVER xclock_first=$STARTED_FIRST
+}
+
+start_both 1280x1024 100 80 "$SESSION_TMP/default/clock" 82 82
 measure "Default size"
 stop_both
 
 # Without a window manager the outer rectangle is the client area: a 2000 × 2000 face.
 cp "$clock_binary" "$SESSION_TMP/large/clock"
 printf '[Form]\r\nX=0\r\nY=0\r\nW=2000\r\nH=2000\r\n' >"$SESSION_TMP/large/clock.ini"
-start clock 2100x2100 1000 1000 "$SESSION_TMP/large/clock"
-start xclock 2100x2100 1000 1000 xclock -analog -update 1 -geometry 2000x2000+0+0
+start_both 2100x2100 1000 1000 "$SESSION_TMP/large/clock" 1000 1000 -geometry 2000x2000+0+0
 measure "2000 x 2000 face"
 stop_both

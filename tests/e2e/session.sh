@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared helpers for end-to-end tests on a private X display. Source this file, then:
 #   session_start [WIDTHxHEIGHT] [nowm]   Xvfb (1280x1024 by default) and openbox; exports DISPLAY
 #   session_xvfb WIDTHxHEIGHT             only a server; sets SESSION_DISPLAY and SESSION_XVFB_PID

@@ -2,11 +2,13 @@
 # The Linux program on a private X display under openbox, driven as a user would drive it:
 # placement file on first run, stored, and read-only; what the face shows at a known time;
 # the face following a resize. Usage: x11.sh PATH-TO-CLOCK
+# face_point prints "X Y", meant to become two arguments.
+# shellcheck disable=SC2046
 set -uo pipefail
 
 clock_binary=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=session.sh
+# shellcheck source-path=SCRIPTDIR
 source "$here/session.sh"
 
 convert=/usr/bin/convert
@@ -21,7 +23,7 @@ check() {
   if "$@"; then pass "$what"; else fail "$what"; fi
 }
 
-session_start || exit 1
+session_start 1280x1024 || exit 1
 session_tmpdir
 export TZ=UTC
 
