@@ -9,7 +9,7 @@ namespace ui::x11 {
 namespace {
 
 GcHandle CopyGc(Display* display, ::Window window) {
-  // Copies from a pixmap we own never miss a part, so NoExpose events would only wake the loop.
+  // Copies from a pixmap we own always succeed whole, so NoExpose events would only wake the loop.
   XGCValues values{};
   values.graphics_exposures = False;
   return {display, XCreateGC(display, window, GCGraphicsExposures, &values)};
