@@ -1,6 +1,8 @@
 #include "ui/Application.h"
 
+#include <cstdio>
 #include <stdexcept>
+#include <string>
 
 namespace ui {
 
@@ -24,13 +26,19 @@ void TApplication::Run() {
 void TApplication::Terminate() { platform_->Quit(); }
 
 void TApplication::HandleException(std::exception_ptr exception) {
+  std::string message;
   try {
     std::rethrow_exception(exception);
   } catch (const std::exception& e) {
-    platform_->ShowError(e.what());
+    message = e.what();
   } catch (...) {
-    platform_->ShowError("Unknown exception");
+    message = "Unknown exception";
   }
+  // Without a window system the message can only go to the standard error stream.
+  if (platform_)
+    platform_->ShowError(message);
+  else
+    std::fprintf(stderr, "%s\n", message.c_str());
 }
 
 }  // namespace ui
