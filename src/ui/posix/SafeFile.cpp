@@ -51,7 +51,9 @@ class TemporaryFile {
         if (errno != EEXIST) ThrowErrno("cannot create a file beside it");
         continue;
       }
-      if (::flock(fd.get(), LOCK_EX) != 0) ThrowErrno("cannot lock a file beside it");
+      // Left unlocked where the file system has no locks; RemoveLeftovers cannot lock there either.
+      while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+      }
       // Another writer may have taken it for a leftover before the lock: then take another.
       struct stat status {};
       if (::fstat(fd.get(), &status) != 0) ThrowErrno("cannot inspect a file beside it");
