@@ -14,7 +14,7 @@ hours=${2:-10}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../tests/e2e/session.sh
 source "$here/../tests/e2e/session.sh"
-session_start
+session_start 1280x1024
 session_tmpdir
 faketime_library=$(compgen -G '/usr/lib/*/faketime/libfaketime.so.1' | head -1)
 ticks=$(getconf CLK_TCK)
