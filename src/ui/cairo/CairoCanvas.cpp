@@ -1,5 +1,6 @@
 #include "ui/cairo/CairoCanvas.h"
 
+#include <cmath>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -48,6 +49,13 @@ void CairoCanvas::FillCircle(TPointF center, float radius, TAlphaColor color) {
 }
 
 void CairoCanvas::StrokeCircle(TPointF center, float radius, float thickness, TAlphaColor color) {
+  // Cairo builds a whole outline before it clips; a repaint that lies within the ring's inner
+  // edge, as a moving hand's does, would pay for it and show none of it.
+  double left, top, right, bottom;
+  cairo_clip_extents(cr_.get(), &left, &top, &right, &bottom);
+  const double inner = radius - thickness / 2.0;
+  auto within = [&](double x, double y) { return std::hypot(x - center.X, y - center.Y) < inner; };
+  if (within(left, top) && within(right, top) && within(left, bottom) && within(right, bottom)) return;
   cairo_new_path(cr_.get());
   cairo_arc(cr_.get(), center.X, center.Y, radius, 0, 2 * std::numbers::pi);
   Stroke(thickness, color);
