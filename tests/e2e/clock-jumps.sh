@@ -10,10 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=session.sh
 source "$here/session.sh"
 
-failures=0
-passes=0
-pass() { passes=$((passes + 1)); echo "ok: $*"; }
-fail() { failures=$((failures + 1)); echo "FAIL: $*"; }
+# shellcheck source=checks.sh
+source "$here/checks.sh"
 
 session_start 1280x1024 nowm || exit 1
 session_tmpdir
@@ -129,5 +127,4 @@ if [[ -n ${E2E_ARTIFACTS:-} ]]; then
   mkdir -p "$E2E_ARTIFACTS"
   cp "$SESSION_TMP/shot.png" "$E2E_ARTIFACTS/clock-jumps-last.png" 2>/dev/null
 fi
-echo "$passes passed, $failures failed"
-((failures == 0))
+checks_summary

@@ -11,41 +11,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=session.sh
 source "$here/session.sh"
 
-failures=0
-passes=0
-pass() { passes=$((passes + 1)); echo "ok: $*"; }
-fail() { failures=$((failures + 1)); echo "FAIL: $*"; }
-check() {
-  local what=$1
-  shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
-}
+# shellcheck source=checks.sh
+source "$here/checks.sh"
 
 session_start 1280x1024 || exit 1
 session_tmpdir
 
-# --- Wine, set up as wine.sh does: as nobody when run by root, in a prefix of its own --------
+# --- Wine: as nobody when run by root, in a prefix of its own -------------------------------------
 
-if ((EUID == 0)); then
-  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-  chmod 0755 "$SESSION_TMP"
-else
-  as_user=()
-fi
-owned() { if ((EUID == 0)); then chown -h nobody:nogroup "$@"; fi; }
-mkdir -p "$SESSION_TMP/home" "$SESSION_TMP/prefix"
-owned "$SESSION_TMP/home" "$SESSION_TMP/prefix"
-wine_env() {
-  "${as_user[@]}" env HOME="$SESSION_TMP/home" XDG_CACHE_HOME="$SESSION_TMP/home/.cache" \
-    WINEPREFIX="$SESSION_TMP/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" "$@"
-}
-if ! wine_env wineboot -i >"$SESSION_TMP/wineboot.log" 2>&1; then
-  cat "$SESSION_TMP/wineboot.log"
-  fail "a Wine prefix is made"
-  exit 1
-fi
-echo disable >"$SESSION_TMP/prefix/.update-timestamp"
-wine_env wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+# shellcheck source=wine-prefix.sh
+source "$here/wine-prefix.sh"
+wine_prefix_start
 
 outer_rect() {
   local window=$CLOCK_WIN parent
@@ -154,7 +130,7 @@ for row in "${rows[@]}"; do
   mkdir -p "$dir"
   cp "$clock_exe" "$dir/clock.exe"
   "$maker" "$dir/clock.ini" "$dir/kept"
-  owned "$dir" "$dir/clock.ini"
+  wine_owned "$dir" "$dir/clock.ini"
   before=$(fingerprint "$dir/clock.ini")
 
   started=$(date +%s%N)
@@ -198,5 +174,4 @@ for row in "${rows[@]}"; do
   esac
 done
 
-echo "$passes passed, $failures failed"
-((failures == 0))
+checks_summary

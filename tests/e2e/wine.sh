@@ -11,65 +11,26 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/session.sh"
 
 convert=/usr/bin/convert
-failures=0
-passes=0
-
-pass() { passes=$((passes + 1)); echo "ok: $*"; }
-fail() { failures=$((failures + 1)); echo "FAIL: $*"; }
-check() {
-  local what=$1
-  shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
-}
+# shellcheck source=checks.sh
+source "$here/checks.sh"
 
 session_start 1280x1024 || exit 1
 session_tmpdir
 
 # --- Wine, as an ordinary user -----------------------------------------------------------------
 
-# Wine run by root writes through read-only files, as no Windows user could, so when the test
-# runs as root Wine runs as nobody, in a prefix and home of its own.
-if ((EUID == 0)); then
-  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-  chmod 0755 "$SESSION_TMP"
-else
-  as_user=()
-fi
-user_dir() {
-  mkdir -p "$1"
-  if ((EUID == 0)); then chown nobody:nogroup "$1"; fi
-}
+# shellcheck source=wine-prefix.sh
+source "$here/wine-prefix.sh"
 # place_file DIR FORMAT [ARGUMENTS]: DIR/clock.ini as printf makes it, owned by Wine's user.
 place_file() {
   local dir=$1
   shift
-  user_dir "$dir"
+  wine_user_dir "$dir"
   # shellcheck disable=SC2059 # callers pass printf formats
   printf "$@" >"$dir/clock.ini"
-  if ((EUID == 0)); then chown nobody:nogroup "$dir/clock.ini"; fi
+  wine_owned "$dir/clock.ini"
 }
-user_dir "$SESSION_TMP/home"
-user_dir "$SESSION_TMP/prefix"
-
-# Wine's mono and gecko installers are turned away: the test needs neither, nor any network.
-wine_env() {
-  "${as_user[@]}" env HOME="$SESSION_TMP/home" XDG_CACHE_HOME="$SESSION_TMP/home/.cache" \
-    WINEPREFIX="$SESSION_TMP/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" "$@"
-}
-registry() { wine_env wine reg "$@" /f >/dev/null 2>&1; }
-
-session_defer "wine_env wineserver -k"
-if ! wine_env wineboot -i >"$SESSION_TMP/wineboot.log" 2>&1; then
-  fail "a Wine prefix is made"
-  cat "$SESSION_TMP/wineboot.log"
-  echo "$passes passed, $failures failed"
-  exit 1
-fi
-# The prefix stays as made: a faked clock would otherwise make Wine update it at every start.
-echo disable >"$SESSION_TMP/prefix/.update-timestamp"
-# Wine draws the window's frame itself, as Windows does, so the X window is the Windows window:
-# its geometry is the outer rectangle the program sets and stores.
-registry add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N
+wine_prefix_start
 registry add 'HKCU\Software\Wine' /v Version /d win7
 
 # --- the program -------------------------------------------------------------------------------
@@ -79,7 +40,7 @@ registry add 'HKCU\Software\Wine' /v Version /d win7
 start_clock() {
   local dir=$1
   shift
-  user_dir "$dir"
+  wine_user_dir "$dir"
   cp "$clock_exe" "$dir/clock.exe"
   wine_env "$@" wine "$dir/clock.exe" >"$dir/wine.log" 2>&1 &
   CLOCK_PID=$!
@@ -391,5 +352,4 @@ if [[ -n ${E2E_ARTIFACTS:-} ]]; then
     cp "$shot" "$E2E_ARTIFACTS/wine-${name//\//-}"
   done
 fi
-echo "$passes passed, $failures failed"
-((failures == 0))
+checks_summary

@@ -12,16 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/session.sh"
 
 convert=/usr/bin/convert
-failures=0
-passes=0
-
-pass() { passes=$((passes + 1)); echo "ok: $*"; }
-fail() { failures=$((failures + 1)); echo "FAIL: $*"; }
-check() {
-  local what=$1
-  shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
-}
+# shellcheck source=checks.sh
+source "$here/checks.sh"
 
 session_start 1280x1024 || exit 1
 session_tmpdir
@@ -273,5 +265,4 @@ if [[ -n ${E2E_ARTIFACTS:-} ]]; then
   cp "$SESSION_TMP"/face/*.png "$E2E_ARTIFACTS"/ 2>/dev/null
   for run in "$SESSION_TMP"/*/stderr; do cp "$run" "$E2E_ARTIFACTS/$(basename "$(dirname "$run")").stderr"; done
 fi
-echo "$passes passed, $failures failed"
-((failures == 0))
+checks_summary
