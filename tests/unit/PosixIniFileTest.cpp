@@ -223,7 +223,8 @@ TEST_F(PosixIniFile, ReadOnlyFolderFailsAndStaysAsItWas) {
 TEST_F(PosixIniFile, WriteStoppedBeforeTheRenameLeavesTheOldFile) {
   const std::string before = "[Form]\r\nX=5\r\n";
   WriteBytes(file_, before);
-  EXPECT_THROW(ui::ReplaceFile(file_, "[Form]\r\nX=6\r\n", 0644, [] { throw std::runtime_error("stopped"); }),
+  const ui::FileAccess access{0644, ::getuid(), ::getgid()};
+  EXPECT_THROW(ui::ReplaceFile(file_, "[Form]\r\nX=6\r\n", access, [] { throw std::runtime_error("stopped"); }),
                std::runtime_error);
   EXPECT_EQ(ReadBytes(file_), before);
   EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{"clock.ini"});
@@ -237,6 +238,19 @@ TEST_F(PosixIniFile, KeepsTheMode) {
     EXPECT_EQ(ModeOf(file_), mode);
     EXPECT_EQ(ReadBytes(file_), "[Form]\r\nX=6\r\n");
   }
+}
+
+// Root, rewriting a user's file, leaves it the user's, so that the user's clock can still save.
+TEST_F(PosixIniFile, KeepsTheOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  WriteBytes(file_, "[Form]\r\nX=5\r\n");
+  ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+  ui::TIniFile(file_).WriteInteger("Form", "X", 6);
+  struct stat status {};
+  ASSERT_EQ(::stat(file_.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 65534U);
+  EXPECT_EQ(status.st_gid, 65534U);
+  EXPECT_EQ(ReadBytes(file_), "[Form]\r\nX=6\r\n");
 }
 
 TEST_F(PosixIniFile, FollowsSymbolicLinksAndKeepsThem) {

@@ -53,10 +53,10 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view ident, st
     // The link stays; the file it leads to is replaced.
     const std::filesystem::path target = ResolveSymlinks(fileName_);
     const auto old = ReadRegularFile(target, kMaxFileSize);
-    if (old) RequireWritable(target, old->mode);
+    if (old) RequireWritable(target, old->access.mode);
     const std::string_view oldBytes = old ? std::string_view(old->bytes) : std::string_view();
     const std::string newBytes = SetIniValue(oldBytes, section, ident, std::to_string(value));
-    ReplaceFile(target, newBytes, old ? std::optional(old->mode) : std::nullopt);
+    ReplaceFile(target, newBytes, old ? std::optional(old->access) : std::nullopt);
   } catch (const std::system_error& error) {
     throw EIniFileException("cannot write \"" + fileName_.string() + "\": " + error.what());
   }

@@ -141,7 +141,7 @@ std::optional<FileContents> ReadRegularFile(const std::filesystem::path& file, s
   if (!S_ISREG(status.st_mode)) {
     throw std::system_error(std::make_error_code(std::errc::invalid_argument), "not a regular file");
   }
-  FileContents contents{{}, static_cast<mode_t>(status.st_mode & 07777)};
+  FileContents contents{{}, {static_cast<mode_t>(status.st_mode & 07777), status.st_uid, status.st_gid}};
   // The size fstat saw may change while reading, so the limit applies to what arrives.
   char buffer[64 * 1024];
   for (;;) {
@@ -178,7 +178,7 @@ std::filesystem::path ResolveSymlinks(const std::filesystem::path& file) {
   }
 }
 
-void ReplaceFile(const std::filesystem::path& target, std::string_view bytes, std::optional<mode_t> mode,
+void ReplaceFile(const std::filesystem::path& target, std::string_view bytes, std::optional<FileAccess> access,
                  const std::function<void()>& beforeRename) {
   const std::filesystem::path folderPath = target.has_parent_path() ? target.parent_path() : ".";
   // Held open from the start: renaming and flushing then happen in this very folder.
@@ -189,7 +189,13 @@ void ReplaceFile(const std::filesystem::path& target, std::string_view bytes, st
   RemoveLeftovers(folder.get(), folderPath, name);
   TemporaryFile temporary(folder.get(), name);
   WriteAll(temporary.fd(), bytes);
-  if (mode && ::fchmod(temporary.fd(), *mode) != 0) ThrowErrno("cannot set the mode");
+  if (access) {
+    // Root rewriting a user's file must not take it from the user; anyone else may not give
+    // a file away and keeps the new one as theirs. The mode follows, as chown may clear bits.
+    if (::fchown(temporary.fd(), access->owner, access->group) != 0 && errno != EPERM)
+      ThrowErrno("cannot set the owner");
+    if (::fchmod(temporary.fd(), access->mode) != 0) ThrowErrno("cannot set the mode");
+  }
   if (::fsync(temporary.fd()) != 0) ThrowErrno("cannot flush the new contents");
   if (beforeRename) beforeRename();
   if (::renameat(folder.get(), temporary.name().c_str(), folder.get(), name.c_str()) != 0) {

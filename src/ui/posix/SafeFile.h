@@ -29,9 +29,16 @@ class FileDescriptor {
   int fd_;
 };
 
+// What a replacement keeps of the file it replaces.
+struct FileAccess {
+  mode_t mode;  // permission bits only
+  uid_t owner;
+  gid_t group;
+};
+
 struct FileContents {
   std::string bytes;
-  mode_t mode;  // permission bits only
+  FileAccess access;
 };
 
 // Reads a regular file, following symbolic links. Opens without blocking so a
@@ -47,11 +54,12 @@ std::filesystem::path ResolveSymlinks(const std::filesystem::path& file);
 // Puts `bytes` in place of `target` (not a link) so that any crash leaves
 // either the old or the new file: writes a new file in the same folder,
 // flushes it, renames it over `target` and flushes the folder. The new file
-// gets `mode`, or 0644 less the umask. `beforeRename` runs just before the
+// gets `access` (its owner only where the writer may give files away), or
+// 0644 less the umask and the writer as its owner. `beforeRename` runs just before the
 // rename (tests simulate a crash there). The temporary file is gone after
 // any error; those of writers killed before their rename are removed first.
 // Throws std::system_error.
-void ReplaceFile(const std::filesystem::path& target, std::string_view bytes, std::optional<mode_t> mode,
+void ReplaceFile(const std::filesystem::path& target, std::string_view bytes, std::optional<FileAccess> access,
                  const std::function<void()>& beforeRename = {});
 
 }  // namespace ui
