@@ -12,6 +12,8 @@ source "$here/session.sh"
 
 # shellcheck source=checks.sh
 source "$here/checks.sh"
+# shellcheck source=clock-window.sh
+source "$here/clock-window.sh"
 
 session_start 1280x1024 nowm || exit 1
 session_tmpdir
@@ -27,12 +29,8 @@ start_clock() {
   env LD_PRELOAD="$faketime_library" FAKETIME_DONT_FAKE_MONOTONIC=1 "$@" "$dir/clock" 2>"$dir/stderr" &
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
-  find_window() {
-    CLOCK_WIN=$(xdotool search --onlyvisible --pid "$CLOCK_PID" --name '^時計$' 2>/dev/null | head -1)
-    [[ -n $CLOCK_WIN ]]
-  }
   shown() { facts | grep -q '^hand red [0-9]'; }
-  session_wait 10 find_window && session_wait 10 shown
+  session_wait 10 find_window "$CLOCK_PID" && session_wait 10 shown
 }
 
 # What face.awk reads in a screenshot of the window.

@@ -13,6 +13,8 @@ source "$here/session.sh"
 
 # shellcheck source=checks.sh
 source "$here/checks.sh"
+# shellcheck source=clock-window.sh
+source "$here/clock-window.sh"
 
 session_start 1280x1024 || exit 1
 session_tmpdir
@@ -22,22 +24,6 @@ session_tmpdir
 # shellcheck source=wine-prefix.sh
 source "$here/wine-prefix.sh"
 wine_prefix_start
-
-outer_rect() {
-  local window=$CLOCK_WIN parent
-  while parent=$(xwininfo -children -id "$window" | awk '/Parent window id/ {print $4}') &&
-    [[ -n $parent && $(xwininfo -id "$parent" | grep -c 'the root window') -eq 0 ]]; do
-    window=$parent
-  done
-  xwininfo -id "$window" | awk '
-    /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
-    /Width:/ {w = $NF} /Height:/ {h = $NF} /Border width/ {b = $NF}
-    END {print x - b, y - b, w + 2 * b, h + 2 * b}'
-}
-find_window() {
-  CLOCK_WIN=$(xdotool search --onlyvisible --name '^時計$' 2>/dev/null | head -1)
-  [[ -n $CLOCK_WIN ]]
-}
 
 # --- what stands where the placement file belongs ----------------------------------------------
 

@@ -13,6 +13,8 @@ source "$here/session.sh"
 convert=/usr/bin/convert
 # shellcheck source=checks.sh
 source "$here/checks.sh"
+# shellcheck source=clock-window.sh
+source "$here/clock-window.sh"
 
 session_start 1280x1024 || exit 1
 session_tmpdir
@@ -53,42 +55,11 @@ start_clock() {
   session_wait 10 painted || fail "the window of $dir/clock.exe is painted"
 }
 
-find_window() {
-  CLOCK_WIN=$(xdotool search --onlyvisible --name '^時計$' 2>/dev/null | head -1)
-  [[ -n $CLOCK_WIN ]]
-}
-
 painted() {
   screenshot "$SESSION_TMP/probe.png" && [[ $(face "$SESSION_TMP/probe.png" disk) != none ]]
 }
 
-# close_clock: asks the window manager to close the window, as its close button does, and
-# waits for the program to end. Sets CLOCK_RC.
-close_clock() {
-  wmctrl -ic "$CLOCK_WIN"
-  if session_wait 10 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
-    wait "$CLOCK_PID"
-    CLOCK_RC=$?
-  else
-    CLOCK_RC=timeout
-    session_stop_pid "$CLOCK_PID"
-  fi
-}
-
 # --- what the screen shows ---------------------------------------------------------------------
-
-# The outer rectangle as "x y w h", read from the X server: the frame that holds the window.
-outer_rect() {
-  local window=$CLOCK_WIN parent
-  while parent=$(xwininfo -children -id "$window" | awk '/Parent window id/ {print $4}') &&
-    [[ -n $parent && $(xwininfo -id "$parent" | grep -c 'the root window') -eq 0 ]]; do
-    window=$parent
-  done
-  xwininfo -id "$window" | awk '
-    /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
-    /Width:/ {w = $NF} /Height:/ {h = $NF} /Border width/ {b = $NF}
-    END {print x - b, y - b, w + 2 * b, h + 2 * b}'
-}
 
 # check_placement WHAT FILE X Y W H: the placement file holds exactly these lines.
 check_placement() {
@@ -97,12 +68,6 @@ check_placement() {
   else
     fail "$1: the file holds $(tr '\r\n' ' ;' <"$2" 2>/dev/null || echo nothing)"
   fi
-}
-
-check_rect() {
-  local actual
-  actual=$(outer_rect)
-  if [[ $actual == "$2" ]]; then pass "$1"; else fail "$1: outer rectangle $actual, not $2"; fi
 }
 
 screenshot() {

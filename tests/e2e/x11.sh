@@ -14,6 +14,8 @@ source "$here/session.sh"
 convert=/usr/bin/convert
 # shellcheck source=checks.sh
 source "$here/checks.sh"
+# shellcheck source=clock-window.sh
+source "$here/clock-window.sh"
 
 session_start 1280x1024 || exit 1
 session_tmpdir
@@ -31,16 +33,11 @@ start_clock() {
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
   CLOCK_WIN=
-  if ! session_wait 10 find_window; then
+  if ! session_wait 10 find_window "$CLOCK_PID"; then
     fail "the window of $dir/clock appears"
     return 1
   fi
   session_wait 10 painted || fail "the window of $dir/clock is painted"
-}
-
-find_window() {
-  CLOCK_WIN=$(xdotool search --onlyvisible --pid "$CLOCK_PID" --name '^時計$' 2>/dev/null | head -1)
-  [[ -n $CLOCK_WIN ]]
 }
 
 # Until the first paint the window shows what lay beneath it: the black root.
@@ -48,47 +45,11 @@ painted() {
   screenshot "$SESSION_TMP/probe.png" && [[ $(pixel "$SESSION_TMP/probe.png" 3 3) == "240 240 240" ]]
 }
 
-# close_clock: asks the window manager to close the window, as its close button does, and
-# waits for the program to end. Sets CLOCK_RC.
-close_clock() {
-  wmctrl -ic "$CLOCK_WIN"
-  local i
-  for ((i = 0; i < 100; i++)); do
-    kill -0 "$CLOCK_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$CLOCK_PID" 2>/dev/null; then
-    CLOCK_RC=timeout
-    session_stop_pid "$CLOCK_PID"
-  else
-    wait "$CLOCK_PID"
-    CLOCK_RC=$?
-  fi
-}
-
 # --- what the screen shows ---------------------------------------------------------------------
-
-# The outer rectangle as "x y w h": the openbox frame holding the window, read from the server.
-outer_rect() {
-  local window=$CLOCK_WIN parent
-  while parent=$(xwininfo -children -id "$window" | awk '/Parent window id/ {print $4}') &&
-    [[ -n $parent && $(xwininfo -id "$parent" | grep -c 'the root window') -eq 0 ]]; do
-    window=$parent
-  done
-  xwininfo -id "$window" | awk '
-    /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
-    /Width:/ {w = $NF} /Height:/ {h = $NF} /Border width/ {b = $NF}
-    END {print x - b, y - b, w + 2 * b, h + 2 * b}'
-}
 
 client_size() { xwininfo -id "$CLOCK_WIN" | awk '/Width:/ {w = $NF} /Height:/ {h = $NF} END {print w, h}'; }
 
 rect_is() { [[ $(outer_rect) == "$1" ]]; }
-check_rect() {
-  local actual
-  actual=$(outer_rect)
-  if [[ $actual == "$2" ]]; then pass "$1"; else fail "$1: outer rectangle $actual, not $2"; fi
-}
 rect_is_not() { [[ $(outer_rect) != "$1" ]]; }
 
 screenshot() { import -window "$CLOCK_WIN" "$1" 2>/dev/null; }

@@ -1,0 +1,45 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # CLOCK_WIN and CLOCK_RC are read by the scripts that source this
+# The clock's window as a user sees it, for the end-to-end scripts. Source after session.sh
+# and checks.sh; the script sets CLOCK_PID to the program it started, then:
+#   find_window [PID]      sets CLOCK_WIN to a visible window titled 時計 (of PID, if given)
+#   outer_rect             prints "x y w h" of CLOCK_WIN's frame, the window that holds it
+#   check_rect WHAT RECT   checks outer_rect against "x y w h"
+#   close_clock            asks to close CLOCK_WIN, as its close button does, and waits for
+#                          CLOCK_PID to end; sets CLOCK_RC to its exit code or "timeout"
+
+find_window() {
+  local owner=()
+  [[ $# -gt 0 ]] && owner=(--pid "$1")
+  CLOCK_WIN=$(xdotool search --onlyvisible "${owner[@]}" --name '^時計$' 2>/dev/null | head -1)
+  [[ -n $CLOCK_WIN ]]
+}
+
+outer_rect() {
+  local window=$CLOCK_WIN parent
+  while parent=$(xwininfo -children -id "$window" | awk '/Parent window id/ {print $4}') &&
+    [[ -n $parent && $(xwininfo -id "$parent" | grep -c 'the root window') -eq 0 ]]; do
+    window=$parent
+  done
+  xwininfo -id "$window" | awk '
+    /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /Width:/ {w = $NF} /Height:/ {h = $NF} /Border width/ {b = $NF}
+    END {print x - b, y - b, w + 2 * b, h + 2 * b}'
+}
+
+check_rect() {
+  local actual
+  actual=$(outer_rect)
+  if [[ $actual == "$2" ]]; then pass "$1"; else fail "$1: outer rectangle $actual, not $2"; fi
+}
+
+close_clock() {
+  wmctrl -ic "$CLOCK_WIN"
+  if session_wait 10 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
+    wait "$CLOCK_PID"
+    CLOCK_RC=$?
+  else
+    CLOCK_RC=timeout
+    session_stop_pid "$CLOCK_PID"
+  fi
+}
