@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "ObservedForm.h"
 #include "Unit1.h"
 #include "clock-face/FaceReport.h"
 #include "clock-face/Json.h"
-#include "clock-face/ObservedForm.h"
 #include "clock-face/Options.h"
 #include "clock-face/TempDir.h"
 #include "ui/Application.h"
@@ -61,7 +61,12 @@ int Run(const Options& options) {
   });
   application.Run();
 
-  result.Array("events", static_cast<const ObservedForm&>(*Form1).Calls());
+  std::vector<JsonObject> events;
+  for (const HandlerCall& call : static_cast<const ObservedForm&>(*Form1).Calls()) {
+    JsonObject& event = events.emplace_back().String("handler", call.Handler);
+    if (call.Client) event.Int("ClientWidth", call.Client->Width).Int("ClientHeight", call.Client->Height);
+  }
+  result.Array("events", events);
   std::cout << result.Text() << '\n';
   for (const std::string& error : platform.Errors()) std::cerr << "clock-face: the clock showed: " << error << '\n';
   return 0;

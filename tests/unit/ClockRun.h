@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "ObservedForm.h"
 #include "Unit1.h"
 #include "ui/Application.h"
 #include "ui/headless/HeadlessPlatform.h"
 
-// Runs the clock on the headless desktop from a folder of its own, recording every handler
-// call of the window as "Name" or "FormResize WxH" (the client size it saw).
+// Runs the clock on the headless desktop from a folder of its own; Events() gives every
+// handler call of the window as "Name" or "FormResize WxH" (the client size it saw).
 class ClockRun {
  public:
   ClockRun() : folder_(MakeFolder()) {
@@ -39,46 +40,26 @@ class ClockRun {
   ui::headless::HeadlessPlatform& Platform() const { return *platform_; }
   ui::headless::HeadlessWindow& Window() const { return platform_->Window(); }
   TForm1& Form() const { return *Form1; }
-  std::vector<std::string>& Events() const { return static_cast<Recording&>(*Form1).events; }
+  std::vector<std::string> Events() const {
+    std::vector<std::string> events;
+    for (const HandlerCall& call : Observed().Calls()) {
+      events.push_back(call.Handler);
+      if (call.Client)
+        events.back() += " " + std::to_string(call.Client->Width) + "x" + std::to_string(call.Client->Height);
+    }
+    return events;
+  }
+  void ClearEvents() const { Observed().ForgetCalls(); }
 
   // Queues a step for the event loop; when the steps run out, the user closes the window.
   void Then(std::function<void()> step) { platform_->QueueStep(std::move(step)); }
   void Run() {
-    app_.CreateForm<Recording>(Form1);
+    app_.CreateForm<ObservedForm>(Form1);
     app_.Run();
   }
 
  private:
-  // The clock with each handler binding wrapped so that the call is logged first.
-  class Recording : public TForm1 {
-   public:
-    std::vector<std::string> events;
-
-    explicit Recording(ui::TApplication& application) : TForm1(application) {
-      Wrap(OnCreate, "FormCreate");
-      Wrap(OnShow, "FormShow");
-      Wrap(Timer1->OnTimer, "Timer1Timer");
-      auto resize = OnResize;
-      OnResize = [this, resize](ui::TComponent* sender) {
-        Log("FormResize " + std::to_string(ClientWidth()) + "x" + std::to_string(ClientHeight()));
-        resize(sender);
-      };
-      auto close = OnClose;
-      OnClose = [this, close](ui::TComponent* sender, ui::TCloseAction& action) {
-        Log("FormClose");
-        close(sender, action);
-      };
-    }
-
-   private:
-    void Wrap(ui::TNotifyEvent& event, std::string name) {
-      event = [this, name, inner = event](ui::TComponent* sender) {
-        Log(name);
-        inner(sender);
-      };
-    }
-    void Log(std::string entry) { events.push_back(std::move(entry)); }
-  };
+  static ObservedForm& Observed() { return static_cast<ObservedForm&>(*Form1); }
 
   static std::filesystem::path MakeFolder() {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();

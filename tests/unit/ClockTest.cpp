@@ -79,7 +79,7 @@ TEST(ClockStartUp, PlacementAfterUserMovesAndResizesIsWrittenBack) {
 TEST(ClockStartUp, MoveAloneDoesNotLayOut) {
   ClockRun run;
   run.Then([&] {
-    run.Events().clear();
+    run.ClearEvents();
     run.Window().UserMove(300, 200);
     EXPECT_TRUE(run.Events().empty());
     run.Window().UserResize(300, 300);
@@ -273,7 +273,7 @@ TEST(ClockHands, TicksComeEvery500MillisecondsFromShowAndReadTheClockAfresh) {
   run.Then([&] {
     EXPECT_EQ(run.Form().Timer1->Interval(), 500U);
     EXPECT_TRUE(run.Form().Timer1->Enabled());
-    run.Events().clear();
+    run.ClearEvents();
     run.Platform().AdvanceTime(499);
     EXPECT_TRUE(run.Events().empty());
     EXPECT_EQ(run.Form().Line1->RotationAngle(), 264);

@@ -3,8 +3,6 @@
 #include <functional>
 #include <utility>
 
-namespace clock_face {
-
 namespace {
 
 // The handler, with a note taken just before each call.
@@ -20,20 +18,13 @@ std::function<void(Args...)> WithNote(Note note, std::function<void(Args...)> ha
 
 ObservedForm::ObservedForm(ui::TApplication& application) : TForm1(application) {
   auto called = [this](const char* handler) {
-    return [this, handler] { calls_.push_back(JsonObject().String("handler", handler)); };
+    return [this, handler] { calls_.push_back({handler, std::nullopt}); };
   };
   OnCreate = WithNote(called("FormCreate"), std::move(OnCreate));
   OnShow = WithNote(called("FormShow"), std::move(OnShow));
   OnClose = WithNote(called("FormClose"), std::move(OnClose));
   Timer1->OnTimer = WithNote(called("Timer1Timer"), std::move(Timer1->OnTimer));
   OnResize = WithNote(
-      [this] {
-        calls_.push_back(JsonObject()
-                             .String("handler", "FormResize")
-                             .Int("ClientWidth", ClientWidth())
-                             .Int("ClientHeight", ClientHeight()));
-      },
+      [this] { calls_.push_back({"FormResize", HandlerCall::ClientSize{ClientWidth(), ClientHeight()}}); },
       std::move(OnResize));
 }
-
-}  // namespace clock_face
