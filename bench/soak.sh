@@ -34,7 +34,7 @@ run_clock() {
 
 close_clock() {
   local window
-  window=$(xdotool search --pid "$CLOCK_PID" --name '^時計$' | head -1)
+  window=$(xdotool search --all --pid "$CLOCK_PID" --name '^時計$' | head -1)
   wmctrl -ic "$window"
   session_wait 10 sh -c "! kill -0 $CLOCK_PID 2>/dev/null" || { echo "soak.sh: the clock did not close" >&2; exit 1; }
   wait "$CLOCK_PID" || { echo "soak.sh: the clock ended with status $?" >&2; exit 1; }

@@ -10,7 +10,8 @@
 
 find_window() {
   local owner=()
-  [[ $# -gt 0 ]] && owner=(--pid "$1")
+  # Without --all, xdotool matches a window that meets either condition.
+  [[ $# -gt 0 ]] && owner=(--all --pid "$1")
   CLOCK_WIN=$(xdotool search --onlyvisible "${owner[@]}" --name '^時計$' 2>/dev/null | head -1)
   [[ -n $CLOCK_WIN ]]
 }
