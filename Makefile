@@ -1,49 +1,45 @@
 # `make run` builds the Linux program and starts it on $DISPLAY.
 # `make test` builds the Linux and the Windows program and runs every test.
 # `make fuzz` runs the fuzzers for FUZZ_SECONDS each (`make test` gives them 15).
+# Each step is a preset of CMakePresets.json: `cmake --list-presets` lists them.
 JOBS ?= 2
-NATIVE := build/native
-WINDOWS := build/windows
-ASAN := build/asan
-FUZZ := build/fuzz
 FUZZ_SECONDS ?= 600
 
 .PHONY: run test native windows sanitize fuzz
 
 run:
 	tools/deps.sh run
-	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOCK_BUILD_TESTS=OFF
-	cmake --build $(NATIVE) --target clock -j $(JOBS)
+	cmake --preset native -DCLOCK_BUILD_TESTS=OFF
+	cmake --build --preset native --target clock -j $(JOBS)
 	@if [ -z "$$DISPLAY" ]; then \
 	  echo "make run: no X display; set DISPLAY to the desktop the clock should open on." >&2; exit 1; fi
-	$(NATIVE)/clock
+	build/native/clock
 
 test:
 	tools/deps.sh test
 	$(MAKE) windows native
-	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
+	ctest --preset native -j $(JOBS)
 	$(MAKE) sanitize
 	$(MAKE) fuzz FUZZ_SECONDS=15
 
 windows:
-	cmake -S . -B $(WINDOWS) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-	cmake --build $(WINDOWS) -j $(JOBS)
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
 
 native:
-	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOCK_BUILD_TESTS=ON \
-	  -DCLOCK_WINDOWS_EXE=$(CURDIR)/$(WINDOWS)/clock.exe
-	cmake --build $(NATIVE) -j $(JOBS)
+	cmake --preset native -DCLOCK_BUILD_TESTS=ON
+	cmake --build --preset native -j $(JOBS)
 
 # The unit tests and the headless tool under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOCK_BUILD_TESTS=ON -DCLOCK_SANITIZE=ON
-	cmake --build $(ASAN) --target unit_tests clock-face -j $(JOBS)
-	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -L unit
-	$(ASAN)/clock-face --client 320x320 --time 10:08:37 --ini tests/fuzz/corpus/ini_read/crlf.ini \
-	  --png $(ASAN)/face.png >/dev/null
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+	build/asan/clock-face --client 320x320 --time 10:08:37 --ini tests/fuzz/corpus/ini_read/crlf.ini \
+	  --png build/asan/face.png >/dev/null
 
 fuzz:
 	tools/deps.sh test
-	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOCK_BUILD_TESTS=OFF -DCLOCK_FUZZ=ON
-	cmake --build $(FUZZ) --target fuzzers -j $(JOBS)
-	tests/fuzz/run.sh $(FUZZ) $(FUZZ_SECONDS)
+	cmake --preset fuzz -DCLOCK_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz
