@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,5 +36,8 @@ class TComponent {
   std::string name_;
   std::vector<std::unique_ptr<TComponent>> components_;
 };
+
+// A handler of an event that carries only the component that raised it.
+using TNotifyEvent = std::function<void(TComponent* Sender)>;
 
 }  // namespace ui

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,7 +10,6 @@
 namespace ui {
 
 class TApplication;
-using TNotifyEvent = std::function<void(TComponent* Sender)>;
 
 // Calls OnTimer on the GUI thread every Interval milliseconds while Enabled.
 // Changing Interval or Enabled cancels the running count and, if the timer can run,
