@@ -1,0 +1,118 @@
+// The element tree's repaint bookkeeping, with no window behind it: which areas a change
+// marks for repainting, and how a clipping parent bounds what its children may cover.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/Component.h"
+#include "ui/Elements.h"
+
+namespace {
+
+// A form that only notes what its controls mark for repainting.
+struct NotingHost : ui::ControlHost {
+  std::vector<ui::TRectF> invalidated;
+  std::string family = "Sans";
+
+  void AddControl(ui::TControl&) override {}
+  void InvalidateArea(const ui::TRectF& area) override { invalidated.push_back(area); }
+  ui::TLookColors LookColors() const override { return ui::ColorsOf(ui::TLook::win8style); }
+  const std::string& DefaultFontFamily() const override { return family; }
+};
+
+struct ElementModel : ::testing::Test {
+  ui::TComponent owner{nullptr, "owner"};
+  NotingHost host;
+  ui::TPanel* panel = owner.MakeComponent<ui::TPanel>("Panel1");
+  ui::TLine* line = owner.MakeComponent<ui::TLine>("Line1");
+  ui::TText* text = owner.MakeComponent<ui::TText>("Text1");
+
+  void SetUp() override {
+    panel->SetParent(host);
+    panel->SetWidth(100);
+    panel->SetHeight(100);
+    line->SetParent(*panel);
+    line->SetPositionX(10);
+    line->SetPositionY(10);
+    line->SetWidth(20);
+    line->SetHeight(10);
+    text->SetParent(*panel);
+    text->SetText("12");
+    host.invalidated.clear();
+  }
+};
+
+struct Unchanged {
+  const char* name;
+  std::function<void(ElementModel&)> set;
+};
+
+TEST_F(ElementModel, ASetterGivenTheValueItHoldsMarksNothing) {
+  const Unchanged cases[] = {
+      {"position x", [](ElementModel& t) { t.line->SetPositionX(10); }},
+      {"position y", [](ElementModel& t) { t.line->SetPositionY(10); }},
+      {"width", [](ElementModel& t) { t.line->SetWidth(20); }},
+      {"height", [](ElementModel& t) { t.line->SetHeight(10); }},
+      {"rotation angle", [](ElementModel& t) { t.line->SetRotationAngle(0); }},
+      {"rotation centre", [](ElementModel& t) { t.line->SetRotationCenter({0.5F, 0.5F}); }},
+      {"clipping", [](ElementModel& t) { t.panel->SetClipChildren(false); }},
+      {"stroke colour", [](ElementModel& t) { t.line->SetStrokeColor(ui::claBlack); }},
+      {"stroke thickness", [](ElementModel& t) { t.line->SetStrokeThickness(1); }},
+      {"text", [](ElementModel& t) { t.text->SetText("12"); }},
+      {"text colour", [](ElementModel& t) { t.text->SetColor(ui::claBlack); }},
+  };
+  for (const Unchanged& c : cases) {
+    c.set(*this);
+    EXPECT_TRUE(host.invalidated.empty()) << c.name;
+    host.invalidated.clear();
+  }
+}
+
+TEST_F(ElementModel, AMoveMarksTheOldAndTheNewPlaceWithTheAntialiasingMargin) {
+  line->SetPositionX(50);
+  EXPECT_EQ(host.invalidated, (std::vector<ui::TRectF>{{9, 9, 31, 21}, {49, 9, 71, 21}}));
+}
+
+TEST_F(ElementModel, ALookChangeMarksOnlyWhereTheControlStands) {
+  line->SetStrokeColor(ui::claRed);
+  EXPECT_EQ(host.invalidated, (std::vector<ui::TRectF>{{9, 9, 31, 21}}));
+}
+
+TEST_F(ElementModel, ATurnMarksTheBoxesBeforeAndAfterTheTurn) {
+  line->SetRotationAngle(90);  // about the box's centre (20, 15)
+  ASSERT_EQ(host.invalidated.size(), 2U);
+  EXPECT_EQ(host.invalidated[0], (ui::TRectF{9, 9, 31, 21}));
+  const ui::TRectF turned = host.invalidated[1];
+  EXPECT_NEAR(turned.Left, 14, 1e-4);
+  EXPECT_NEAR(turned.Top, 4, 1e-4);
+  EXPECT_NEAR(turned.Right, 26, 1e-4);
+  EXPECT_NEAR(turned.Bottom, 26, 1e-4);
+}
+
+TEST_F(ElementModel, AClippingParentBoundsWhatItsChildrenMark) {
+  panel->SetClipChildren(true);
+  host.invalidated.clear();
+  line->SetPositionX(90);  // reaches 20 units past the panel's right edge
+  EXPECT_EQ(host.invalidated, (std::vector<ui::TRectF>{{9, 9, 31, 21}, {89, 9, 100, 21}}));
+  EXPECT_EQ(line->ClientArea(), (ui::TRectF{89, 9, 100, 21}));
+}
+
+TEST_F(ElementModel, ANonClippingParentCoversItsChildren) {
+  line->SetPositionX(90);
+  EXPECT_EQ(panel->ClientArea(), (ui::TRectF{-1, -1, 111, 101}));
+  panel->SetClipChildren(true);
+  EXPECT_EQ(panel->ClientArea(), (ui::TRectF{-1, -1, 101, 101}));
+}
+
+TEST_F(ElementModel, NothingIsMarkedBeforeTheControlSitsOnAForm) {
+  ui::TLine* loose = owner.MakeComponent<ui::TLine>("Loose");
+  loose->SetWidth(10);
+  loose->SetHeight(10);
+  EXPECT_TRUE(host.invalidated.empty());
+  loose->SetParent(*panel);
+  EXPECT_EQ(host.invalidated, (std::vector<ui::TRectF>{{-1, -1, 11, 11}}));
+}
+
+}  // namespace
