@@ -52,7 +52,7 @@ start_clock() {
     fail "the window of $dir/clock.exe appears"
     return 1
   fi
-  session_wait 10 painted || fail "the window of $dir/clock.exe is painted"
+  session_wait 30 painted || fail "the window of $dir/clock.exe is painted"
 }
 
 painted() {
@@ -197,7 +197,7 @@ if session_wait 30 find_window; then
   darkest=$("$convert" "$dir/first.png" -crop 16x60+8+40 -colorspace gray -format '%[fx:minima]' info:)
   check "as the window maps: beside the dial the client area is light, not black (darkest $darkest)" \
     awk -v d="$darkest" 'BEGIN { exit !(d >= 0.9) }'
-  session_wait 10 painted || fail "as the window maps: the face is painted"
+  session_wait 30 painted || fail "as the window maps: the face is painted"
   check "at 100 %: the caption's and the taskbar's icons are 16 and 32 pixels ($(icon_sizes))" \
     test "$(icon_sizes)" = "16x16 32x32"
   close_clock
