@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders res/clock.svg into the committed res/clock.ico (16-256 px) and res/clock.png (256 px).
+# Renders res/clock.svg into the committed res/clock.ico (16-256 px, 20 and 40 for 125 %) and
+# res/clock.png (256 px).
 # Needs rsvg-convert (librsvg2-bin) and ImageMagick.
 set -euo pipefail
 res="$(cd "$(dirname "$0")/../res" && pwd)"
@@ -7,7 +8,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # Each size is rendered from the vector picture, not scaled down from 256, so small ones stay sharp.
-sizes=(16 24 32 48 64 256)
+sizes=(16 20 24 32 40 48 64 256)
 frames=()
 for size in "${sizes[@]}"; do
   rsvg-convert -w "$size" -h "$size" -o "$work/$size.png" "$res/clock.svg"

@@ -121,6 +121,11 @@ void TForm::BoundsChanged(const TWindowRect& outer) noexcept {
 
 void TForm::StateChanged(TWindowState state) noexcept { state_ = state; }
 
+// The face is laid out in units, so a new scale needs a new layout as a new size does.
+void TForm::ScaleChanged() noexcept {
+  Dispatch([&] { Resize(); });
+}
+
 void TForm::CloseRequested() noexcept {
   Dispatch([&] {
     TCloseAction action = TCloseAction::caHide;

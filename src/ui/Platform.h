@@ -21,6 +21,9 @@ class WindowEvents {
   // Every move or resize, whoever caused it: the outer rectangle the window system now reports.
   virtual void BoundsChanged(const TWindowRect& outer) noexcept = 0;
   virtual void StateChanged(TWindowState state) noexcept = 0;
+  // The window's scale changed without a change of its outer size: the client size in units
+  // is new all the same. Backends whose scale never changes do not call it.
+  virtual void ScaleChanged() noexcept {}
   // The user asked to close the window (close button, system menu, Alt+F4, WM_DELETE_WINDOW).
   virtual void CloseRequested() noexcept = 0;
   // Draw the client area within `dirty` (client units); the canvas is set up for client units.

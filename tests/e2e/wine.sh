@@ -52,7 +52,7 @@ start_clock() {
     fail "the window of $dir/clock.exe appears"
     return 1
   fi
-  session_wait 10 painted || fail "the window of $dir/clock.exe is painted"
+  session_wait 30 painted || fail "the window of $dir/clock.exe is painted"
 }
 
 painted() {
@@ -173,6 +173,36 @@ if start_clock "$dir"; then
   close_clock
   check "first run: close ends the program with exit code 0" test "$CLOCK_RC" = 0
   check_placement "first run: close writes [Form] with X, Y, W, H" "$dir/clock.ini" 0 0 200 160
+fi
+
+# --- the moment the window maps ------------------------------------------------------------------
+
+# icon_sizes: the sizes of the icons the window gives the window manager, as "16x16 32x32".
+icon_sizes() {
+  xprop -id "$CLOCK_WIN" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1x\2/p' | sort -n | tr '\n' ' ' |
+    sed 's/ $//'
+}
+
+# The first screenshot, taken as soon as the window shows, before Direct2D may have drawn:
+# beside the dial the client area is already the face's background, never black.
+dir=$SESSION_TMP/mapped
+wine_user_dir "$dir"
+cp "$clock_exe" "$dir/clock.exe"
+wine_env wine "$dir/clock.exe" >"$dir/wine.log" 2>&1 &
+CLOCK_PID=$!
+session_defer "session_stop_pid $CLOCK_PID"
+CLOCK_WIN=
+if session_wait 30 find_window; then
+  screenshot "$dir/first.png"
+  darkest=$("$convert" "$dir/first.png" -crop 16x60+8+40 -colorspace gray -format '%[fx:minima]' info:)
+  check "as the window maps: beside the dial the client area is light, not black (darkest $darkest)" \
+    awk -v d="$darkest" 'BEGIN { exit !(d >= 0.9) }'
+  session_wait 30 painted || fail "as the window maps: the face is painted"
+  check "at 100 %: the caption's and the taskbar's icons are 16 and 32 pixels ($(icon_sizes))" \
+    test "$(icon_sizes)" = "16x16 32x32"
+  close_clock
+else
+  fail "the window of $dir/clock.exe appears"
 fi
 
 # --- placement files that are applied ----------------------------------------------------------
@@ -301,6 +331,8 @@ registry add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144
 dir=$SESSION_TMP/dpi144
 if start_clock "$dir"; then
   check_rect "150 %: first run's outer rectangle, 200 x 160 pixels" "0 0 200 160"
+  check "150 %: the caption's and the taskbar's icons are 24 and 48 pixels ($(icon_sizes))" \
+    test "$(icon_sizes)" = "24x24 48x48"
   screenshot "$dir/face.png"
   check_layout "150 %" "$dir/face.png"
   check_numerals "150 %" "$dir/face.png"

@@ -7,10 +7,8 @@ namespace ui::win32 {
 
 namespace {
 
-template <class Function>
-Function Lookup(HMODULE module, const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
+// MDT_EFFECTIVE_DPI: the DPI that the user's scale setting gives the monitor.
+constexpr int kEffectiveDpi = 0;
 
 UINT SystemDpi() {
   struct ReleaseScreen {
@@ -22,15 +20,22 @@ UINT SystemDpi() {
 
 }  // namespace
 
-Dpi::Dpi() {
+Dpi::Dpi() : shcore_(LoadLibraryW(L"shcore.dll")) {
   const HMODULE user32 = GetModuleHandleW(L"user32.dll");
   getDpiForWindow_ = Lookup<decltype(getDpiForWindow_)>(user32, "GetDpiForWindow");
   adjustWindowRectExForDpi_ = Lookup<decltype(adjustWindowRectExForDpi_)>(user32, "AdjustWindowRectExForDpi");
+  if (shcore_) getDpiForMonitor_ = Lookup<GetDpiForMonitorFunction>(shcore_.get(), "GetDpiForMonitor");
 }
 
 UINT Dpi::ForWindow(HWND window) const {
   if (getDpiForWindow_) {
     if (const UINT dpi = getDpiForWindow_(window)) return dpi;
+  }
+  if (getDpiForMonitor_) {
+    UINT x = 0, y = 0;
+    if (SUCCEEDED(getDpiForMonitor_(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), kEffectiveDpi, &x, &y)) &&
+        x)
+      return x;
   }
   return SystemDpi();
 }

@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
+#include "ui/win32/Handles.h"
+
 namespace ui::win32 {
 
-// Pixels per device-independent unit at a given DPI.
-inline float ScaleOf(UINT dpi) { return static_cast<float>(dpi) / USER_DEFAULT_SCREEN_DPI; }
-
-// The per-monitor DPI functions came with Windows 10 1607. They are looked up at run time
-// so that the program still starts on older Windows, where one system DPI holds for all.
+// The per-monitor DPI functions are looked up at run time so that the program still starts
+// where they are missing: GetDpiForWindow came with Windows 10 1607, GetDpiForMonitor with
+// Windows 8.1, and before that one system DPI holds for all.
 class Dpi {
  public:
   Dpi();
@@ -17,8 +17,13 @@ class Dpi {
   RECT OuterFor(RECT client, DWORD style, DWORD exStyle, UINT dpi) const;
 
  private:
+  // GetDpiForMonitor's signature, which older headers lack.
+  using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+
   decltype(&::GetDpiForWindow) getDpiForWindow_ = nullptr;
   decltype(&::AdjustWindowRectExForDpi) adjustWindowRectExForDpi_ = nullptr;
+  ModuleHandle shcore_;
+  GetDpiForMonitorFunction getDpiForMonitor_ = nullptr;
 };
 
 }  // namespace ui::win32

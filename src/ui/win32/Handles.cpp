@@ -14,7 +14,8 @@ void CheckHResult(HRESULT result, const char* call) {
   throw std::runtime_error(std::string(call) + " failed with HRESULT " + code);
 }
 
-WindowClass::WindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HICON icon) : name_(name) {
+WindowClass::WindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HICON icon, HBRUSH background)
+    : name_(name) {
   WNDCLASSEXW description{};
   description.cbSize = sizeof description;
   description.style = style;
@@ -22,6 +23,7 @@ WindowClass::WindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HIC
   description.hInstance = GetModuleHandleW(nullptr);
   description.hIcon = icon;
   description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  description.hbrBackground = background;
   description.lpszClassName = name;
   if (!RegisterClassExW(&description))
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "RegisterClassExW");

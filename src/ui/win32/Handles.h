@@ -10,6 +10,27 @@ namespace ui::win32 {
 // Throws std::runtime_error naming the call and the HRESULT when it failed.
 void CheckHResult(HRESULT result, const char* call);
 
+// A function of a module, looked up by name; null where the module lacks it.
+template <class Function>
+Function Lookup(HMODULE module, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+struct FreeModule {
+  void operator()(HMODULE module) const noexcept { FreeLibrary(module); }
+};
+using ModuleHandle = std::unique_ptr<std::remove_pointer_t<HMODULE>, FreeModule>;
+
+struct DeleteBrush {
+  void operator()(HBRUSH brush) const noexcept { DeleteObject(brush); }
+};
+using BrushHandle = std::unique_ptr<std::remove_pointer_t<HBRUSH>, DeleteBrush>;
+
+struct DestroyIconHandle {
+  void operator()(HICON icon) const noexcept { DestroyIcon(icon); }
+};
+using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, DestroyIconHandle>;
+
 // Destroys a window that we created. It is detached from its object first, so that the
 // messages of its last moments no longer reach an object that is going away.
 struct DestroyDetachedWindow {
@@ -37,7 +58,8 @@ LRESULT CALLBACK RoutedWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 // A registered window class, unregistered when this goes.
 class WindowClass {
  public:
-  WindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HICON icon);
+  // The background brush erases what the window has not painted yet.
+  WindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HICON icon, HBRUSH background);
   ~WindowClass();
   WindowClass(const WindowClass&) = delete;
   WindowClass& operator=(const WindowClass&) = delete;

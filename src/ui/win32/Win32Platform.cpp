@@ -12,6 +12,7 @@
 #include "ui/win32/Handles.h"
 #include "ui/win32/WideText.h"
 #include "ui/win32/Win32Window.h"
+#include "ui/win32/WindowIcons.h"
 
 namespace ui {
 
@@ -19,6 +20,8 @@ namespace win32 {
 namespace {
 
 class Win32Platform;
+
+COLORREF ColorRefOf(TAlphaColor argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
 
 // A timer of the platform's message-only window, known by an id that is never reused,
 // so a WM_TIMER still queued for a cancelled timer finds nothing to call.
@@ -61,11 +64,15 @@ class Win32Platform final : public Platform {
   Direct2D direct2D_;
   DirectWriteText text_;
   Dpi dpi_;
+  IconLoader icons_;
+  // The face's background colour until the face is painted, and where a resize uncovers the window.
+  BrushHandle background_{CreateSolidBrush(ColorRefOf(ColorsOf(LookFor(version_)).Background))};
   // Whole repaints after a resize: the face is laid out anew for every size.
   WindowClass frameClass_{L"Tokei.Clock.Frame", &RoutedWindowProc<Win32Window>, CS_HREDRAW | CS_VREDRAW,
-                          LoadIconW(GetModuleHandleW(nullptr), L"MAINICON")};
-  WindowClass timerClass_{L"Tokei.Clock.Timers", &RoutedWindowProc<Win32Platform>, 0, nullptr};
-  WindowServices services_{frameClass_, direct2D_, text_, dpi_};
+                          LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"), background_.get()};
+  WindowClass timerClass_{L"Tokei.Clock.Timers", &RoutedWindowProc<Win32Platform>, 0, nullptr, nullptr};
+  WindowServices services_{frameClass_, direct2D_, text_, dpi_, icons_,
+                           [this](std::string_view message) { ShowError(message); }};
   // Shared with a running callback, which may thereby destroy its own timer safely.
   std::map<UINT_PTR, std::shared_ptr<const std::function<void()>>> timers_;
   UINT_PTR lastTimerId_ = 0;

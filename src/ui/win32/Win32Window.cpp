@@ -1,9 +1,9 @@
 #include "ui/win32/Win32Window.h"
 
-#include <algorithm>
-#include <cmath>
 #include <system_error>
+#include <utility>
 
+#include "ui/win32/DpiScale.h"
 #include "ui/win32/WideText.h"
 
 namespace ui::win32 {
@@ -24,24 +24,26 @@ class PaintScope {
   PAINTSTRUCT paint_{};
 };
 
-// Far beyond any screen, yet safe to convert to LONG.
-LONG ClampedPixels(float pixels) { return static_cast<LONG>(std::clamp(pixels, -1.0e9F, 1.0e9F)); }
+PixelRect PixelRectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-float UnitsOf(LONG pixels, float scale) { return static_cast<float>(pixels) / scale; }
-
-TRectF UnitsOf(const RECT& pixels, float scale) {
-  return {UnitsOf(pixels.left, scale), UnitsOf(pixels.top, scale), UnitsOf(pixels.right, scale),
-          UnitsOf(pixels.bottom, scale)};
+HWND CreateFrameWindow(const WindowClass& windowClass, Win32Window* handler) {
+  const HWND window = CreateWindowExW(0, windowClass.Name(), L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                      handler);
+  if (!window) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
+  return window;
 }
 
 }  // namespace
 
 Win32Window::Win32Window(const WindowServices& services, WindowEvents& events)
-    : services_(services), events_(events) {
-  window_.reset(CreateWindowExW(0, services_.windowClass.Name(), L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), this));
-  if (!window_) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
+    : services_(services),
+      events_(events),
+      window_(CreateFrameWindow(services.windowClass, this)),
+      dpi_(services.dpi.ForWindow(window_.get())),
+      surface_(window_.get(), services.direct2D, services.text) {
+  surface_.SetDpi(dpi_);
+  SetIcons(dpi_);
   reporting_ = true;
 }
 
@@ -54,14 +56,10 @@ void Win32Window::SetBounds(const TWindowRect& outer) {
 
 void Win32Window::SetClientSize(std::int32_t width, std::int32_t height) {
   const HWND window = window_.get();
-  const UINT dpi = WindowDpi();
-  const float scale = ScaleOf(dpi);
-  auto pixels = [scale](std::int32_t units) {
-    return ClampedPixels(std::round(static_cast<float>(std::max(units, 0)) * scale));
-  };
-  const RECT client{0, 0, pixels(width), pixels(height)};
+  const float scale = ScaleOf(dpi_);
+  const RECT client{0, 0, PixelsFor(width, scale), PixelsFor(height, scale)};
   const RECT outer = services_.dpi.OuterFor(client, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
-                                            static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi);
+                                            static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi_);
   SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -69,16 +67,15 @@ void Win32Window::SetClientSize(std::int32_t width, std::int32_t height) {
 TSizeF Win32Window::ClientSize() const {
   RECT client{};
   GetClientRect(window_.get(), &client);
-  const float scale = ScaleOf(WindowDpi());
-  return {UnitsOf(client.right, scale), UnitsOf(client.bottom, scale)};
+  const TRectF units = UnitsOf(PixelRectOf(client), ScaleOf(dpi_));
+  return {units.Width(), units.Height()};
 }
 
 void Win32Window::Show() { ShowWindow(window_.get(), SW_SHOWNORMAL); }
 
 void Win32Window::Invalidate(const TRectF& area) {
-  const float scale = ScaleOf(WindowDpi());
-  const RECT pixels{ClampedPixels(std::floor(area.Left * scale)), ClampedPixels(std::floor(area.Top * scale)),
-                    ClampedPixels(std::ceil(area.Right * scale)), ClampedPixels(std::ceil(area.Bottom * scale))};
+  const PixelRect covering = PixelsCovering(area, ScaleOf(dpi_));
+  const RECT pixels{covering.Left, covering.Top, covering.Right, covering.Bottom};
   InvalidateRect(window_.get(), &pixels, FALSE);
 }
 
@@ -115,46 +112,52 @@ void Win32Window::ReportPlacement() {
   events_.BoundsChanged(PlacementRect());
 }
 
-ID2D1HwndRenderTarget& Win32Window::RenderTarget(SIZE pixels, UINT dpi) {
-  const D2D1_SIZE_U size = D2D1::SizeU(static_cast<UINT32>(pixels.cx), static_cast<UINT32>(pixels.cy));
-  const auto dpiF = static_cast<float>(dpi);
-  if (!renderTarget_) {
-    // Only the invalidated rectangles are drawn, so the rest of the picture must survive presenting.
-    CheckHResult(services_.direct2D.Factory().CreateHwndRenderTarget(
-                     D2D1::RenderTargetProperties(D2D1_RENDER_TARGET_TYPE_DEFAULT, D2D1::PixelFormat(), dpiF, dpiF),
-                     D2D1::HwndRenderTargetProperties(window_.get(), size, D2D1_PRESENT_OPTIONS_RETAIN_CONTENTS),
-                     &renderTarget_),
-                 "CreateHwndRenderTarget");
-    return *renderTarget_.Get();
-  }
-  const D2D1_SIZE_U current = renderTarget_->GetPixelSize();
-  if (current.width != size.width || current.height != size.height) renderTarget_->Resize(size);
-  renderTarget_->SetDpi(dpiF, dpiF);
-  return *renderTarget_.Get();
-}
-
 void Win32Window::Paint() {
   const HWND window = window_.get();
-  const PaintScope paint(window);
-  if (IsRectEmpty(&paint.Dirty())) return;
-  RECT client{};
-  GetClientRect(window, &client);
-  const UINT dpi = WindowDpi();
-  ID2D1HwndRenderTarget& target = RenderTarget({client.right, client.bottom}, dpi);
+  FramePainter::Outcome outcome;
   {
-    Direct2DCanvas canvas(target, services_.direct2D, services_.text);
-    target.BeginDraw();
-    events_.Paint(canvas, UnitsOf(paint.Dirty(), ScaleOf(dpi)));
+    const PaintScope paint(window);
+    if (IsRectEmpty(&paint.Dirty())) return;
+    RECT client{};
+    GetClientRect(window, &client);
+    const float scale = ScaleOf(dpi_);
+    outcome = painter_.Paint(UnitsOf(PixelRectOf(paint.Dirty()), scale), UnitsOf(PixelRectOf(client), scale),
+                             [this](Canvas& canvas, const TRectF& area) { events_.Paint(canvas, area); });
   }
-  if (target.EndDraw() == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) {
-    // The device went away with the picture; a new target draws everything again.
-    renderTarget_.Reset();
-    InvalidateRect(window, nullptr, FALSE);
-  }
+  if (outcome.RepaintAll) InvalidateRect(window, nullptr, FALSE);
+  // Told once the frame is over, so that the message box's own loop may paint the window.
+  if (outcome.Failure) services_.showError(*outcome.Failure);
 }
 
-// A failure to draw at all is thrown from here and ends the program: a window procedure
-// has no one to pass it to.
+void Win32Window::ChangeDpi(UINT dpi, const RECT& suggested) {
+  const HWND window = window_.get();
+  // Taken first: the resize below reports a client size in units of the new scale.
+  const UINT old = std::exchange(dpi_, dpi);
+  surface_.SetDpi(dpi);
+  RECT before{}, after{};
+  GetWindowRect(window, &before);
+  SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  GetWindowRect(window, &after);
+  const bool resized = after.right - after.left != before.right - before.left ||
+                       after.bottom - after.top != before.bottom - before.top;
+  if (RelayoutAfterDpiChange(old, dpi, resized)) events_.ScaleChanged();
+  if (dpi != old) SetIcons(dpi);
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+void Win32Window::SetIcons(UINT dpi) {
+  const IconSizes sizes = IconSizesFor(dpi);
+  IconHandle big = services_.icons.Load(sizes.Big);
+  IconHandle small = services_.icons.Load(sizes.Small);
+  const HWND window = window_.get();
+  SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+  SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+  // The icons set before go only now that the window no longer shows them.
+  bigIcon_ = std::move(big);
+  smallIcon_ = std::move(small);
+}
+
 LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   if (reporting_) {
     switch (message) {
@@ -166,18 +169,12 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
         // The form decides; the window goes when the form does.
         events_.CloseRequested();
         return 0;
-      case WM_ERASEBKGND:
-        return 1;  // Painting covers every dirty pixel; erasing first would only flicker.
       case WM_PAINT:
         Paint();
         return 0;
-      case WM_DPICHANGED: {
-        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        InvalidateRect(window, nullptr, FALSE);
+      case WM_DPICHANGED:
+        ChangeDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
-      }
       default:
         break;
     }

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <windows.h>
-#include <d2d1.h>
-#include <wrl/client.h>
+
+#include <functional>
+#include <string_view>
 
 #include "ui/Platform.h"
 #include "ui/win32/Direct2DCanvas.h"
+#include "ui/win32/Direct2DSurface.h"
 #include "ui/win32/DirectWriteText.h"
 #include "ui/win32/Dpi.h"
+#include "ui/win32/FramePainter.h"
 #include "ui/win32/Handles.h"
+#include "ui/win32/WindowIcons.h"
 
 namespace ui::win32 {
 
@@ -18,6 +22,9 @@ struct WindowServices {
   const Direct2D& direct2D;
   DirectWriteText& text;
   const Dpi& dpi;
+  const IconLoader& icons;
+  // Tells the user what went wrong, as the application does for a handler's exception.
+  std::function<void(std::string_view)> showError;
 };
 
 // A top-level Win32 window drawn with Direct2D at the DPI of its monitor.
@@ -37,11 +44,12 @@ class Win32Window final : public NativeWindow {
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
  private:
-  UINT WindowDpi() const { return services_.dpi.ForWindow(window_.get()); }
   TWindowRect PlacementRect() const;
   void ReportPlacement();
   void Paint();
-  ID2D1HwndRenderTarget& RenderTarget(SIZE pixels, UINT dpi);
+  void ChangeDpi(UINT dpi, const RECT& suggested);
+  // The caption's and the taskbar's icon, drawn for this DPI.
+  void SetIcons(UINT dpi);
 
   const WindowServices& services_;
   WindowEvents& events_;
@@ -49,8 +57,12 @@ class Win32Window final : public NativeWindow {
   // The form hears of nothing until it holds this window.
   bool reporting_ = false;
   WindowHandle window_;
-  // Declared after the window so that it goes first.
-  Microsoft::WRL::ComPtr<ID2D1HwndRenderTarget> renderTarget_;
+  // Declared after the window so that they go first.
+  UINT dpi_;
+  Direct2DSurface surface_;
+  FramePainter painter_{surface_};
+  IconHandle bigIcon_;
+  IconHandle smallIcon_;
 };
 
 }  // namespace ui::win32
