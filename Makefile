@@ -1,14 +1,16 @@
 # `make run` builds the Linux program and starts it on $DISPLAY.
 # `make test` builds the Linux and the Windows program and runs every test.
 # `make fuzz` runs the fuzzers for FUZZ_SECONDS each (`make test` gives them 15).
+# `make package` builds the packages into dist/ from fresh build trees.
 JOBS ?= 2
 NATIVE := build/native
 WINDOWS := build/windows
 ASAN := build/asan
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 600
+DIST := dist
 
-.PHONY: run test native windows sanitize fuzz
+.PHONY: run test native windows sanitize fuzz package
 
 run:
 	tools/deps.sh run
@@ -20,7 +22,7 @@ run:
 
 test:
 	tools/deps.sh test
-	$(MAKE) windows native
+	$(MAKE) windows package native
 	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
 	$(MAKE) sanitize
 	$(MAKE) fuzz FUZZ_SECONDS=15
@@ -31,7 +33,7 @@ windows:
 
 native:
 	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOCK_BUILD_TESTS=ON \
-	  -DCLOCK_WINDOWS_EXE=$(CURDIR)/$(WINDOWS)/clock.exe
+	  -DCLOCK_WINDOWS_EXE=$(CURDIR)/$(WINDOWS)/clock.exe -DCLOCK_DIST=$(CURDIR)/$(DIST)
 	cmake --build $(NATIVE) -j $(JOBS)
 
 # The unit tests and the headless tool under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -47,3 +49,9 @@ fuzz:
 	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOCK_BUILD_TESTS=OFF -DCLOCK_FUZZ=ON
 	cmake --build $(FUZZ) --target fuzzers -j $(JOBS)
 	tests/fuzz/run.sh $(FUZZ) $(FUZZ_SECONDS)
+
+# One line per package; each script builds in a tree of its own and writes into $(DIST).
+package:
+	tools/deps.sh test
+	rm -rf $(DIST)
+	tools/package-deb.sh build/package
