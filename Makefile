@@ -2,10 +2,12 @@
 # `make test` builds the Linux and the Windows program and runs every test.
 # `make fuzz` runs the fuzzers for FUZZ_SECONDS each (`make test` gives them 15).
 # Each step is a preset of CMakePresets.json: `cmake --list-presets` lists them.
+# `make package` builds the packages into dist/ from fresh build trees.
 JOBS ?= 2
 FUZZ_SECONDS ?= 600
+DIST := dist
 
-.PHONY: run test native windows sanitize fuzz
+.PHONY: run test native windows sanitize fuzz package
 
 run:
 	tools/deps.sh run
@@ -17,7 +19,7 @@ run:
 
 test:
 	tools/deps.sh test
-	$(MAKE) windows native
+	$(MAKE) windows package native
 	ctest --preset native -j $(JOBS)
 	$(MAKE) sanitize
 	$(MAKE) fuzz FUZZ_SECONDS=15
@@ -27,7 +29,7 @@ windows:
 	cmake --build --preset windows -j $(JOBS)
 
 native:
-	cmake --preset native -DCLOCK_BUILD_TESTS=ON
+	cmake --preset native -DCLOCK_BUILD_TESTS=ON -DCLOCK_DIST=$(CURDIR)/$(DIST)
 	cmake --build --preset native -j $(JOBS)
 
 # The unit tests and the headless tool under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -43,3 +45,9 @@ fuzz:
 	cmake --preset fuzz -DCLOCK_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build --preset fuzz -j $(JOBS)
 	ctest --preset fuzz
+
+# One line per package; each script builds in a tree of its own and writes into $(DIST).
+package:
+	tools/deps.sh test
+	rm -rf $(DIST)
+	tools/package-deb.sh build/package

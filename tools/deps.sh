@@ -4,7 +4,7 @@ set -euo pipefail
 
 run_packages=(
   cmake g++ make pkg-config
-  libx11-dev libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core
+  libx11-dev libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core librsvg2-bin
 )
 test_packages=(
   "${run_packages[@]}"
@@ -12,6 +12,7 @@ test_packages=(
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine libgl1-mesa-dri
   xvfb xauth openbox xdotool wmctrl x11-utils x11-apps faketime imagemagick
   clang libclang-rt-dev python3
+  dpkg-dev lintian desktop-file-utils appstream file man-db
 )
 
 case "${1:-}" in

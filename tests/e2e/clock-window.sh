@@ -7,6 +7,7 @@
 #   check_rect WHAT RECT   checks outer_rect against "x y w h"
 #   close_clock            asks to close CLOCK_WIN, as its close button does, and waits for
 #                          CLOCK_PID to end; sets CLOCK_RC to its exit code or "timeout"
+#   drag X Y DX DY         drags with the left button from (X, Y) by (DX, DY)
 
 find_window() {
   local owner=()
@@ -43,4 +44,16 @@ close_clock() {
     CLOCK_RC=timeout
     session_stop_pid "$CLOCK_PID"
   fi
+}
+
+# drag X Y DX DY: presses the left button at (X, Y) and moves the pointer by (DX, DY) in steps,
+# as a hand does, so that the window manager sees a drag.
+drag() {
+  local x=$1 y=$2 dx=$3 dy=$4 i
+  xdotool mousemove --sync "$x" "$y" mousedown 1
+  for i in 1 2 3 4; do
+    xdotool mousemove --sync $((x + dx * i / 4)) $((y + dy * i / 4))
+    sleep 0.05
+  done
+  xdotool mouseup 1
 }

@@ -107,18 +107,6 @@ fi
 
 # --- a stored placement, then moved and resized by the user ------------------------------------
 
-# drag X Y DX DY: presses the left button at (X, Y) and moves the pointer by (DX, DY) in steps,
-# as a hand does, so that the window manager sees a drag.
-drag() {
-  local x=$1 y=$2 dx=$3 dy=$4 i
-  xdotool mousemove --sync "$x" "$y" mousedown 1
-  for i in 1 2 3 4; do
-    xdotool mousemove --sync $((x + dx * i / 4)) $((y + dy * i / 4))
-    sleep 0.05
-  done
-  xdotool mouseup 1
-}
-
 dir=$SESSION_TMP/stored
 mkdir -p "$dir"
 printf '[Form]\r\nX=100\r\nY=80\r\nW=300\r\nH=250\r\n' >"$dir/clock.ini"

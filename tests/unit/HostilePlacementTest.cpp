@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "ClockRun.h"
+#include "ScopedEnvironment.h"
 
 namespace {
 
@@ -181,6 +182,7 @@ TEST(HostilePlacement, ReadOnlyAndMissingPlacesStayAsTheyWere) {
     bool needsUnprivileged;
     std::function<void(ClockRun&)> make;
     ui::TWindowRect atStart;
+    bool keptInConfigFolder = false;
   } cases[] = {
       {"read-only file", false,
        [&](ClockRun& run) {
@@ -195,7 +197,8 @@ TEST(HostilePlacement, ReadOnlyAndMissingPlacesStayAsTheyWere) {
        },
        {10, 20, 300, 250}},
       {"read-only folder, no file", true,
-       [](ClockRun& run) { fs::permissions(run.IniPath().parent_path(), static_cast<fs::perms>(0555)); }, kDefaults},
+       [](ClockRun& run) { fs::permissions(run.IniPath().parent_path(), static_cast<fs::perms>(0555)); }, kDefaults,
+       true},
       {"missing folder", false,
        [](ClockRun& run) { run.Platform().SetExecutablePath(run.IniPath().parent_path() / "gone" / "clock"); },
        kDefaults},
@@ -208,6 +211,8 @@ TEST(HostilePlacement, ReadOnlyAndMissingPlacesStayAsTheyWere) {
     }
     ClockRun run;
     const fs::path folder = run.IniPath().parent_path();
+    const fs::path config = folder.string() + ".config";
+    const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.string());
     c.make(run);
     const Snapshot before = Snapshot::Of(run.IniPath());
 
@@ -218,6 +223,13 @@ TEST(HostilePlacement, ReadOnlyAndMissingPlacesStayAsTheyWere) {
     EXPECT_TRUE(Snapshot::Of(run.IniPath()) == before);
     EXPECT_EQ(Entries(folder), before.type == fs::file_type::not_found ? std::set<std::string>{}
                                                                         : std::set<std::string>{"clock.ini"});
+    // Beside a program in a folder the user may not write, the file goes to the user's own.
+    const fs::path kept = config / "clock" / "clock.ini";
+    EXPECT_EQ(fs::exists(kept), c.keptInConfigFolder);
+    if (c.keptInConfigFolder) {
+      EXPECT_EQ(ReadBytes(kept), Placement("\r\n", kDefaults.Width, kDefaults.Height));
+    }
+    fs::remove_all(config);
     // Lets the run remove its folder.
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
   }

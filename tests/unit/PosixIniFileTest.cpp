@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "ScopedEnvironment.h"
 #include "ui/IniFile.h"
 #include "ui/posix/SafeFile.h"
 
@@ -194,6 +195,9 @@ TEST_F(PosixIniFile, ReadOnlyFolderFailsAndStaysAsItWas) {
   const std::optional<std::string> kFiles[] = {"[Form]\r\nX=5\r\n", std::nullopt};
   const fs::path locked = folder_.path() / "locked";
   const fs::path file = locked / "clock.ini";
+  // Without a file the write moves to the configuration folder; here that cannot be made either.
+  const fs::path config = locked / "config";
+  const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.string());
   fs::create_directory(locked);
   // Lets the unprivileged user in, but not write to `locked`.
   fs::permissions(folder_.path(), static_cast<fs::perms>(0755));
@@ -212,7 +216,8 @@ TEST_F(PosixIniFile, ReadOnlyFolderFailsAndStaysAsItWas) {
       ui::TIniFile(file).WriteInteger("Form", "X", 6);
     });
     ASSERT_TRUE(thrown.has_value());
-    EXPECT_NE(thrown->find(file.string()), std::string::npos) << *thrown;
+    const fs::path tried = before ? file : config / "clock" / "clock.ini";
+    EXPECT_NE(thrown->find(tried.string()), std::string::npos) << *thrown;
     EXPECT_EQ(Entries(locked), before ? std::set<std::string>{"clock.ini"} : std::set<std::string>{});
     if (before) {
       EXPECT_EQ(ReadBytes(file), *before);

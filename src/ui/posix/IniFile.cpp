@@ -10,6 +10,7 @@
 
 #include "ui/IniText.h"
 #include "ui/StrToInt.h"
+#include "ui/posix/PlacementLocation.h"
 #include "ui/posix/SafeFile.h"
 
 namespace ui {
@@ -33,7 +34,8 @@ void RequireWritable(const std::filesystem::path& file, mode_t mode) {
 
 }  // namespace
 
-TIniFile::TIniFile(std::filesystem::path fileName) : fileName_(std::move(fileName)) {}
+// A file that cannot be made beside an installed program goes to the user's configuration folder.
+TIniFile::TIniFile(std::filesystem::path fileName) : fileName_(PlacementLocation(fileName)) {}
 
 std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ident,
                                    std::int32_t defaultValue) const {
@@ -50,6 +52,7 @@ std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view id
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view ident, std::int32_t value) {
   try {
+    CreatePlacementFolder(fileName_);
     // The link stays; the file it leads to is replaced.
     const std::filesystem::path target = ResolveSymlinks(fileName_);
     const auto old = ReadRegularFile(target, kMaxFileSize);

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# What a Debian maintainer checks in the package: lintian finds no error (its warnings are
+# printed), the desktop entry and the AppStream metainfo validate, the program is stripped,
+# and every hicolor icon has its size. Usage: deb-checks.sh PATH-TO-DEB
+set -uo pipefail
+
+deb=$(realpath "$1")
+here=$(cd "$(dirname "$0")/../e2e" && pwd)
+# shellcheck source=../e2e/checks.sh
+source "$here/checks.sh"
+tree=$(mktemp -d "${TMPDIR:-/tmp}/deb-checks.XXXXXX")
+trap 'rm -rf "$tree"' EXIT
+dpkg-deb -x "$deb" "$tree" || exit 1
+name=$(dpkg-deb -f "$deb" Package)
+
+lintian_output=$(lintian --allow-root "$deb" 2>&1)
+echo "$lintian_output"
+check "lintian reports no error" test -z "$(grep '^E:' <<<"$lintian_output")"
+for desktop in "$tree"/usr/share/applications/*.desktop; do
+  check "desktop-file-validate ${desktop##*/}" desktop-file-validate "$desktop"
+done
+for metainfo in "$tree"/usr/share/metainfo/*.xml; do
+  check "appstreamcli validate ${metainfo##*/}" appstreamcli validate --no-net "$metainfo"
+done
+check "the program is stripped" bash -c "file -b '$tree/usr/bin/$name' | grep -q ', stripped'"
+for size in 16 24 32 48 64 128 256; do
+  icon=$tree/usr/share/icons/hicolor/${size}x$size/apps/$name.png
+  check "icon of $size pixels" test "$(identify -format %wx%h "$icon" 2>/dev/null)" = "${size}x$size"
+done
+check "scalable icon" test -s "$tree/usr/share/icons/hicolor/scalable/apps/$name.svg"
+check "manual page renders" bash -c "man -l '$tree/usr/share/man/man1/$name.1.gz' 2>&1 >/dev/null | (! grep .)"
+checks_summary

@@ -1,0 +1,80 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ScopedEnvironment.h"
+#include "ui/IniFile.h"
+#include "ui/posix/PlacementLocation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PlacementLocation, MovesOnlyAFileThatCannotBeMadeWhereAsked) {
+  const fs::path beside = "/usr/bin/tokei-clock.ini";
+  const struct {
+    const char* name;
+    ui::PlacementFacts facts;
+    fs::path expected;
+  } cases[] = {
+      {"writable folder", {false, false, "/x/cfg", "/home/u"}, beside},
+      {"writable folder with the file", {false, true, "/x/cfg", "/home/u"}, beside},
+      {"read-only folder with the file", {true, true, "/x/cfg", "/home/u"}, beside},
+      {"read-only folder", {true, false, "/x/cfg", "/home/u"}, "/x/cfg/tokei-clock/tokei-clock.ini"},
+      {"no XDG_CONFIG_HOME", {true, false, nullptr, "/home/u"}, "/home/u/.config/tokei-clock/tokei-clock.ini"},
+      {"empty XDG_CONFIG_HOME", {true, false, "", "/home/u"}, "/home/u/.config/tokei-clock/tokei-clock.ini"},
+      {"relative XDG_CONFIG_HOME", {true, false, "cfg", "/home/u"}, "/home/u/.config/tokei-clock/tokei-clock.ini"},
+      {"no config folder at all", {true, false, nullptr, nullptr}, beside},
+      {"relative HOME only", {true, false, nullptr, "home/u"}, beside},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ui::ChoosePlacementLocation(beside, c.facts), c.expected);
+  }
+  EXPECT_EQ(ui::ChoosePlacementLocation("/opt/clock.ini", {true, false, "/x/cfg", nullptr}),
+            fs::path("/x/cfg/clock/clock.ini"));
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// Root may write into any folder, so this runs as nobody (the test unit_tests_as_nobody).
+TEST(PlacementLocation, ReadOnlyFolderWithoutTheFileUsesTheConfigFolder) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes anyway; unit_tests_as_nobody runs it";
+  std::string name = (fs::temp_directory_path() / "placement-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(name.data()), nullptr);
+  const fs::path root = name;
+  const fs::path installed = root / "bin", config = root / "home" / ".config";
+  fs::create_directories(installed);
+  fs::create_directories(root / "home");
+  fs::permissions(installed, static_cast<fs::perms>(0555));
+  const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.string());
+
+  ui::TIniFile(installed / "tokei-clock.ini").WriteInteger("Form", "X", 6);
+  const fs::path kept = config / "tokei-clock" / "tokei-clock.ini";
+  EXPECT_TRUE(fs::is_regular_file(kept));
+  EXPECT_EQ(ModeOf(config), 0700u);
+  EXPECT_EQ(ModeOf(kept.parent_path()), 0700u);
+  EXPECT_EQ(ui::TIniFile(installed / "tokei-clock.ini").ReadInteger("Form", "X", 0), 6);
+  EXPECT_TRUE(fs::is_empty(installed));
+
+  // A file beside the program, once there, is the only one again.
+  fs::permissions(installed, static_cast<fs::perms>(0755));
+  {
+    ui::TIniFile beside(installed / "tokei-clock.ini");
+    beside.WriteInteger("Form", "X", 9);
+  }
+  fs::permissions(installed, static_cast<fs::perms>(0555));
+  EXPECT_EQ(ui::TIniFile(installed / "tokei-clock.ini").ReadInteger("Form", "X", 0), 9);
+
+  fs::permissions(installed, static_cast<fs::perms>(0755));
+  fs::remove_all(root);
+}
+
+}  // namespace
