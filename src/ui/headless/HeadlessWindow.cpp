@@ -142,10 +142,16 @@ void HeadlessWindow::Place(TWindowState state, const TWindowRect& normal) {
     exposed_ = true;
   }
   if (stateChanges) events_.StateChanged(state_);
-  if (Bounds() != reported_) {
-    reported_ = Bounds();
+  if (PlacementBounds() != reported_) {
+    reported_ = PlacementBounds();
     events_.BoundsChanged(reported_);
   }
+}
+
+// A minimised window's rectangle lies off every screen; as Windows programs do, the form is
+// told the rectangle the window gets back, so that a placement saved then stays usable.
+TWindowRect HeadlessWindow::PlacementBounds() const {
+  return state_ == TWindowState::wsMinimized ? normal_ : Bounds();
 }
 
 TRectF HeadlessWindow::ClientRect() const {
