@@ -20,12 +20,14 @@ void SyncCounter::Expect(long low, long high) {
   XSyncValue value;
   XSyncIntsToValue(&value, static_cast<unsigned>(low), static_cast<int>(high));
   expected_ = value;
+  configured_ = false;
 }
 
 void SyncCounter::Acknowledge() {
-  if (!expected_ || counter_ == 0) return;
+  if (!configured_ || counter_ == 0) return;
   XSyncSetCounter(display_, counter_, *expected_);
   expected_.reset();
+  configured_ = false;
 }
 
 }  // namespace ui::x11

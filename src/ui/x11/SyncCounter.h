@@ -21,13 +21,17 @@ class SyncCounter {
   XID Id() const { return counter_; }
   // The manager's number for the configure it is about to send: two 32-bit halves.
   void Expect(long low, long high);
-  // Once the frame for the new size is drawn: sets the counter to the number expected.
+  // The configure the number belongs to has come.
+  void Configured() { configured_ = expected_.has_value(); }
+  // Once the frame for the new size is drawn: sets the counter to the number expected, if
+  // its configure has come.
   void Acknowledge();
 
  private:
   Display* display_;
   XSyncCounter counter_ = 0;
   std::optional<XSyncValue> expected_;
+  bool configured_ = false;
 };
 
 }  // namespace ui::x11

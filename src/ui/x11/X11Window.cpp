@@ -225,6 +225,7 @@ void X11Window::HandleEvent(const XEvent& event) {
 // window is managed; the manager's own (synthetic) ones carry root coordinates. Each request
 // is answered by the server's notice while the window is unmanaged, by the manager's after.
 void X11Window::Configured(const XConfigureEvent& event) {
+  sync_.Configured();
   if (event.width != client_.Width || event.height != client_.Height) {
     client_.Width = event.width;
     client_.Height = event.height;
