@@ -92,6 +92,7 @@ fi
 # --- closed standard streams -------------------------------------------------------------------
 
 # With the paint trace on, a stream that became the display connection would corrupt it.
+# shellcheck disable=SC2016 # $0 is for the inner shell
 dir=$SESSION_TMP/closed-streams
 if start_clock "$dir" "30 40 300 250" env CLOCK_TRACE_PAINT=1 sh -c 'exec "$0" <&- >&- 2>&-'; then
   sleep 1
@@ -163,6 +164,7 @@ fi
 dir=$SESSION_TMP/server-gone
 if start_clock "$dir" "0 0 300 250"; then
   kill -KILL "$SESSION_XVFB_PID"
+  { wait "$SESSION_XVFB_PID"; } 2>/dev/null
   if session_wait 10 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
     wait "$CLOCK_PID"
     rc=$?
