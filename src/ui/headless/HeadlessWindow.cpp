@@ -18,9 +18,11 @@ TWindowRect Adjusted(TWindowRect outer) {
   return outer;
 }
 
+// No more of the client than the screen can show is kept: its top-left part.
 cairo::SurfacePtr ImageOf(TSizeF size) {
   return cairo::SurfacePtr(cairo_image_surface_create(
-      CAIRO_FORMAT_ARGB32, static_cast<int>(size.Width), static_cast<int>(size.Height)));
+      CAIRO_FORMAT_ARGB32, static_cast<int>(std::min(size.Width, float{kScreenWidth})),
+      static_cast<int>(std::min(size.Height, float{kScreenHeight}))));
 }
 
 // The window system repaints whole pixels.
