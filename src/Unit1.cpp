@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <system_error>
 
 #include "ui/FileName.h"
 #include "ui/IniFile.h"
@@ -82,8 +83,14 @@ void TForm1::FormClose(ui::TComponent* /*Sender*/, ui::TCloseAction& /*Action*/)
 
 // Angles in degrees, clockwise from 3 o'clock; -90 points up. They are not brought into
 // 0..360, so hour 12 gives 270. The hour position is held in single precision on purpose.
+// A time the system cannot convert leaves the hands as they are; the next tick reads again.
 void TForm1::TimeDisp() {
-  const ui::TTimeOfDay now = Application().LocalTime();
+  ui::TTimeOfDay now;
+  try {
+    now = Application().LocalTime();
+  } catch (const std::system_error&) {
+    return;
+  }
   Line1->SetRotationAngle(static_cast<float>(now.Second * 6.0 - 90.0));
   Line2->SetRotationAngle(static_cast<float>(now.Minute * 6.0 - 90.0));
   unsigned hour = now.Hour;

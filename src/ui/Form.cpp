@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "ui/Application.h"
@@ -11,7 +12,12 @@ namespace ui {
 namespace {
 
 // Client sizes arrive in device-independent units; whole units, a half going to the even one.
-std::int32_t RoundHalfEven(float units) { return static_cast<std::int32_t>(std::nearbyint(units)); }
+// A float near the top of the range rounds to 2^31, which must not wrap to a negative size.
+std::int32_t RoundHalfEven(float units) {
+  const double whole = std::nearbyint(static_cast<double>(units));
+  return static_cast<std::int32_t>(std::clamp<double>(whole, std::numeric_limits<std::int32_t>::min(),
+                                                      std::numeric_limits<std::int32_t>::max()));
+}
 
 }  // namespace
 

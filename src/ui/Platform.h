@@ -69,6 +69,7 @@ class Platform {
   // which onTimer itself may do. A timer the system refuses never fires.
   virtual std::unique_ptr<PlatformTimer> StartTimer(std::uint32_t intervalMs,
                                                     std::function<void()> onTimer) = 0;
+  // Throws std::system_error when the system's time cannot be turned into a time of day.
   virtual TTimeOfDay LocalTime() = 0;
   virtual std::filesystem::path ExecutablePath() = 0;
   virtual TLook Look() = 0;

@@ -96,6 +96,14 @@ if start_clock "$dir" TZ=UTC FAKETIME_TIMESTAMP_FILE="$time_file" FAKETIME_NO_CA
   # Ticks still come after a jump back: the timer does not wait for the wall clock.
   set_time 09:15:07
   expect "two seconds after the jump back" 09:15:07
+  # So far ahead that the C library cannot convert it, then back: the face goes on.
+  echo "+100000000000000000s" >"$time_file"
+  sleep 1.2
+  check "an unconvertible time: the program keeps running" kill -0 "$CLOCK_PID"
+  set_time 09:15:20
+  expect "back from an unconvertible time" 09:15:20
+  set_time 09:15:23
+  expect "the second hand goes on after it" 09:15:23
   session_stop_pid "$CLOCK_PID"
 else
   fail "the clock starts under a faked time"

@@ -76,6 +76,31 @@ TEST(ClockStartUp, PlacementAfterUserMovesAndResizesIsWrittenBack) {
   EXPECT_EQ(run.ReadIni(), "[Form]\r\nX=40\r\nY=30\r\nW=420\r\nH=380\r\n");
 }
 
+TEST(ClockStartUp, ExtremeStoredSizesGiveAClientAreaOfNoNegativeSize) {
+  for (const char* file : {"[Form]\nW=2147483647\nH=2147483647\n", "[Form]\nW=-2147483648\nH=-2147483648\n"}) {
+    ClockRun run;
+    run.WriteIni(file);
+    run.Then([&] {
+      EXPECT_GE(run.Form().ClientWidth(), 0) << file;
+      EXPECT_GE(run.Form().ClientHeight(), 0) << file;
+      EXPECT_GE(run.Form().Panel1->Width(), 24) << file;
+    });
+    run.Run();
+  }
+}
+
+TEST(ClockStartUp, CloseWhileMinimisedWritesTheRestoredPlacement) {
+  ClockRun run;
+  run.WriteIni("[Form]\r\nX=100\r\nY=50\r\nW=300\r\nH=250\r\n");
+  run.Then([&] {
+    run.Window().UserMove(120, 70);
+    run.Window().UserMinimize();
+    EXPECT_EQ(run.Form().WindowState(), ui::TWindowState::wsMinimized);
+  });
+  run.Run();
+  EXPECT_EQ(run.ReadIni(), "[Form]\r\nX=120\r\nY=70\r\nW=300\r\nH=250\r\n");
+}
+
 TEST(ClockStartUp, MoveAloneDoesNotLayOut) {
   ClockRun run;
   run.Then([&] {
@@ -123,16 +148,12 @@ TEST(ClockLayout, FaceIsTheLargestCentredSquareButNeverBelow24) {
       {300, 300, {0, 0, 300, 300}, 37.5F},
       {201, 160, {20.5F, 0, 160, 160}, 20},
       {200, 10, {88, -7, 24, 24}, 3},
-      {0, 0, {-12, -12, 24, 24}, 3},
+      {120, 0, {48, -12, 24, 24}, 3},
   };
   for (const Case& c : cases) {
     ClockRun run;
     run.Then([&] {
-      // A minimised window has no client area; any other size is a user's resize.
-      if (c.clientWidth == 0)
-        run.Window().UserMinimize();
-      else
-        run.Window().UserResizeClient(c.clientWidth, c.clientHeight);
+      run.Window().UserResizeClient(c.clientWidth, c.clientHeight);
       ASSERT_EQ(run.Form().ClientWidth(), c.clientWidth);
       ASSERT_EQ(run.Form().ClientHeight(), c.clientHeight);
     });
@@ -289,6 +310,33 @@ TEST(ClockHands, TicksComeEvery500MillisecondsFromShowAndReadTheClockAfresh) {
     EXPECT_EQ(run.Form().Line3->RotationAngle(), 90);
   });
   run.Run();
+}
+
+TEST(ClockHands, ATimeThatCannotBeReadKeepsTheHandsAndTheNextTickReadsAgain) {
+  ClockRun run;
+  run.Platform().SetLocalTime(At(10, 8, 30));
+  run.Platform().SetLocalTimeFails(true);
+  run.Then([&] {
+    // Before any good reading the hands keep the angles of the form description.
+    EXPECT_EQ(run.Form().Line1->RotationAngle(), 0);
+    EXPECT_EQ(run.Form().Line3->RotationAngle(), 0);
+    run.Platform().AdvanceTime(1000);
+    EXPECT_EQ(run.Form().Line1->RotationAngle(), 0);
+    EXPECT_TRUE(run.Form().Timer1->Enabled());
+    run.Platform().SetLocalTimeFails(false);
+    run.Platform().AdvanceTime(500);
+    EXPECT_EQ(run.Form().Line1->RotationAngle(), 96);
+    EXPECT_EQ(run.Form().Line2->RotationAngle(), -42);
+    // A failure after good readings leaves the hands where they stood.
+    run.Platform().SetLocalTimeFails(true);
+    run.Platform().AdvanceTime(2000);
+    EXPECT_EQ(run.Form().Line1->RotationAngle(), 96);
+    run.Platform().SetLocalTimeFails(false);
+    run.Platform().AdvanceTime(500);
+    EXPECT_EQ(run.Form().Line1->RotationAngle(), 114);
+  });
+  run.Run();
+  EXPECT_TRUE(run.Platform().Errors().empty());
 }
 
 TEST(ClockHands, TickInTheSameSecondRepaintsNothingAndANewSecondOnlyTheSecondHand) {

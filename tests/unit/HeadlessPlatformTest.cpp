@@ -109,11 +109,8 @@ TEST(HeadlessWindow, MinimiseMaximiseAndRestoreReportStateThenBounds) {
   EXPECT_EQ(w.events.states, (std::vector<TWindowState>{TWindowState::wsMinimized, TWindowState::wsNormal,
                                                         TWindowState::wsMaximized, TWindowState::wsNormal}));
   const TWindowRect normal{100, 80, 320, 240};
-  EXPECT_EQ(w.events.bounds, (std::vector<TWindowRect>{normal,
-                                                       {-32000, -32000, 160, 28},
-                                                       normal,
-                                                       {-8, -8, 1936, 1096},
-                                                       normal}));
+  // Minimised, the window is reported at the rectangle it gets back, as on Windows.
+  EXPECT_EQ(w.events.bounds, (std::vector<TWindowRect>{normal, {-8, -8, 1936, 1096}, normal}));
 }
 
 TEST(HeadlessWindow, BoundsSetWhileMinimisedApplyOnRestore) {

@@ -5,9 +5,11 @@
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/extensions/sync.h>
 // clang-format on
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -166,6 +168,34 @@ TEST_F(X11Platform, TimersKeepTheirInterval) {
 }
 
 // What the window manager does for the user: minimise, maximise, close.
+// A size beyond what X carries is held to its limit; the window still paints.
+TEST_F(X11Platform, ASizeBeyondWhatXCarriesIsHeldToItsLimitAndPainted) {
+  window->SetBounds({0, 0, 2147483647, 2147483647});
+  ASSERT_FALSE(events.bounds.empty());
+  const TWindowRect outer = events.bounds.back();
+  EXPECT_GT(outer.Width, 1280);
+  EXPECT_LE(outer.Width, 32767 + 100);
+  window->Show();
+  EXPECT_TRUE(Shown());
+  window->SetBounds({0, 0, -2147483647 - 1, -2147483647 - 1});
+  EXPECT_GE(events.bounds.back().Width, 1);
+  EXPECT_LE(events.bounds.back().Width, 200);
+}
+
+// The signals wait for the loop, which then asks the window to close as its manager would.
+TEST_F(X11Platform, TerminationSignalsAskTheWindowToCloseFromTheLoop) {
+  window->Show();
+  ASSERT_TRUE(Shown());
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    events.closeRequests = 0;
+    ASSERT_EQ(std::raise(signal), 0);
+    EXPECT_EQ(events.closeRequests, 0) << signal;
+    ASSERT_TRUE(RunUntil([&] { return events.closeRequests > 0; })) << signal;
+    RunFor(100ms);
+    EXPECT_EQ(events.closeRequests, 1) << signal;
+  }
+}
+
 class WindowManagerActions : public X11Platform {
  protected:
   void SetUp() override {
@@ -232,6 +262,44 @@ TEST_F(WindowManagerActions, MinimiseIsReported) {
   XFlush(display.get());
   ASSERT_TRUE(RunUntil([&] { return !events.states.empty(); }));
   EXPECT_EQ(events.states.back(), TWindowState::wsMinimized);
+}
+
+// What a compositing manager does while the user resizes: a number, then the new size; the
+// counter takes the number once the new size is drawn.
+TEST_F(WindowManagerActions, ASyncRequestIsAnsweredOnceTheNewSizeIsDrawn) {
+  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+  ASSERT_TRUE(XSyncQueryExtension(display.get(), &eventBase, &errorBase));
+  ASSERT_TRUE(XSyncInitialize(display.get(), &major, &minor));
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display.get(), id, Intern("_NET_WM_SYNC_REQUEST_COUNTER"), 0, 1, False,
+                     XA_CARDINAL, &type, &format, &count, &after, &data);
+  ASSERT_EQ(count, 1U);
+  const auto counter = static_cast<XSyncCounter>(reinterpret_cast<long*>(data)[0]);
+  XFree(data);
+
+  events.painted.clear();
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = id;
+  request.xclient.message_type = Intern("WM_PROTOCOLS");
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = static_cast<long>(Intern("_NET_WM_SYNC_REQUEST"));
+  request.xclient.data.l[1] = CurrentTime;
+  request.xclient.data.l[2] = 41;
+  request.xclient.data.l[3] = 2;
+  XSendEvent(display.get(), id, False, NoEventMask, &request);
+  XResizeWindow(display.get(), id, 260, 170);
+  XFlush(display.get());
+  const auto value = [&] {
+    XSyncValue v;
+    XSyncQueryCounter(display.get(), counter, &v);
+    return std::pair{XSyncValueLow32(v), XSyncValueHigh32(v)};
+  };
+  ASSERT_TRUE(RunUntil([&] { return value() == std::pair{41U, 2}; }));
+  EXPECT_FALSE(events.painted.empty());
 }
 
 TEST_F(WindowManagerActions, TheCloseButtonAsksTheFormToClose) {

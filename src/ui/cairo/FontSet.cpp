@@ -1,5 +1,6 @@
 #include "ui/cairo/FontSet.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ui::cairo {
@@ -29,16 +30,20 @@ cairo_font_face_t* FontSet::Face(const std::string& family) {
   return faces_.emplace(family, std::move(face)).first->second.get();
 }
 
+// Unhinted advances grow in proportion to the size, so text beyond any screen is measured at
+// a size FreeType handles well (at sizes near 2^28 cairo's font set-up leaks) and scaled up.
 float FontSet::TextWidth(std::string_view utf8, const TFontSpec& font) {
+  constexpr double kLargestMeasured = 4096;
+  const double measured = std::min<double>(font.Size, kLargestMeasured);
   cairo_matrix_t size;
-  cairo_matrix_init_scale(&size, font.Size, font.Size);
+  cairo_matrix_init_scale(&size, measured, measured);
   cairo_matrix_t identity;
   cairo_matrix_init_identity(&identity);
   const ScaledFontPtr scaled(
       cairo_scaled_font_create(Face(font.Family), &size, &identity, options_.get()));
   cairo_text_extents_t extents{};
   cairo_scaled_font_text_extents(scaled.get(), std::string(utf8).c_str(), &extents);
-  return static_cast<float>(extents.x_advance);
+  return static_cast<float>(extents.x_advance * (font.Size / measured));
 }
 
 }  // namespace ui::cairo

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <system_error>
 
 #include "ui/posix/System.h"
 
@@ -59,6 +60,8 @@ std::unique_ptr<PlatformTimer> HeadlessPlatform::StartTimer(std::uint32_t interv
 }
 
 TTimeOfDay HeadlessPlatform::LocalTime() {
+  if (localTimeFails_)
+    throw std::system_error(std::make_error_code(std::errc::value_too_large), "localtime_r");
   return TimeOfDay((localTimeMs_ + (timers_.Now() - localTimeSetAt_)) % kMsPerDay);
 }
 

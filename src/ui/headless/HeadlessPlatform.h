@@ -45,6 +45,8 @@ class HeadlessPlatform : public Platform {
   // The desktop as the caller wants it. The local time runs on with virtual time; it starts
   // as the real local time, and the executable as the real one.
   void SetLocalTime(TTimeOfDay time);
+  // While set, LocalTime fails as the C library does for a time it cannot convert.
+  void SetLocalTimeFails(bool fails) { localTimeFails_ = fails; }
   void SetExecutablePath(std::filesystem::path path) { executable_ = std::move(path); }
   void SetWindowsVersion(std::optional<TWindowsVersion> version) { version_ = version; }
 
@@ -74,6 +76,7 @@ class HeadlessPlatform : public Platform {
   std::vector<std::string> errors_;
   std::uint32_t localTimeMs_;
   std::uint64_t localTimeSetAt_ = 0;
+  bool localTimeFails_ = false;
   std::filesystem::path executable_;
   std::optional<TWindowsVersion> version_;
 };

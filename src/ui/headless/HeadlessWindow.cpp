@@ -18,9 +18,11 @@ TWindowRect Adjusted(TWindowRect outer) {
   return outer;
 }
 
+// No more of the client than the screen can show is kept: its top-left part.
 cairo::SurfacePtr ImageOf(TSizeF size) {
   return cairo::SurfacePtr(cairo_image_surface_create(
-      CAIRO_FORMAT_ARGB32, static_cast<int>(size.Width), static_cast<int>(size.Height)));
+      CAIRO_FORMAT_ARGB32, static_cast<int>(std::min(size.Width, float{kScreenWidth})),
+      static_cast<int>(std::min(size.Height, float{kScreenHeight}))));
 }
 
 // The window system repaints whole pixels.
@@ -142,10 +144,16 @@ void HeadlessWindow::Place(TWindowState state, const TWindowRect& normal) {
     exposed_ = true;
   }
   if (stateChanges) events_.StateChanged(state_);
-  if (Bounds() != reported_) {
-    reported_ = Bounds();
+  if (PlacementBounds() != reported_) {
+    reported_ = PlacementBounds();
     events_.BoundsChanged(reported_);
   }
+}
+
+// A minimised window's rectangle lies off every screen; as Windows programs do, the form is
+// told the rectangle the window gets back, so that a placement saved then stays usable.
+TWindowRect HeadlessWindow::PlacementBounds() const {
+  return state_ == TWindowState::wsMinimized ? normal_ : Bounds();
 }
 
 TRectF HeadlessWindow::ClientRect() const {

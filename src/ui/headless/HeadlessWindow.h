@@ -60,6 +60,7 @@ class HeadlessWindow : public NativeWindow {
 
  private:
   void Place(TWindowState state, const TWindowRect& normal);
+  TWindowRect PlacementBounds() const;
   TRectF ClientRect() const;
 
   HeadlessPlatform& platform_;

@@ -14,6 +14,9 @@ struct AtomSet {
   Atom Utf8String;
   Atom NetSupported;
   Atom NetWmName;
+  Atom NetWmIconName;
+  Atom NetWmSyncRequest;
+  Atom NetWmSyncRequestCounter;
   Atom NetWmIcon;
   Atom NetWmPid;
   Atom NetFrameExtents;

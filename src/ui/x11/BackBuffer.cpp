@@ -1,8 +1,12 @@
 #include "ui/x11/BackBuffer.h"
 
+#include <X11/Xlib-xcb.h>
 #include <cairo-xlib.h>
+#include <xcb/xcb.h>
 
-#include <stdexcept>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 namespace ui::x11 {
 
@@ -27,6 +31,28 @@ BackBuffer::BackBuffer(Display* display, ::Window window, Visual* visual, int de
       fonts_(fonts),
       gc_(CopyGc(display, window)) {}
 
+bool BackBuffer::AllocatePixmap(int width, int height) {
+  // Past a few screens' worth, painting the whole picture costs the server more than the
+  // few visible pixels are worth.
+  const int screen = DefaultScreen(display_);
+  const std::int64_t budget =
+      std::int64_t{4} * DisplayWidth(display_, screen) * DisplayHeight(display_, screen);
+  if (std::int64_t{width} * height > budget) return false;
+  // A checked request, so that a refusal comes back here instead of to Xlib's error handler;
+  // Xlib's queue goes first to keep the requests in order.
+  XFlush(display_);
+  xcb_connection_t* xcb = XGetXCBConnection(display_);
+  const xcb_pixmap_t id = xcb_generate_id(xcb);
+  const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+      xcb_request_check(xcb, xcb_create_pixmap_checked(xcb, static_cast<std::uint8_t>(depth_), id,
+                                                      window_, static_cast<std::uint16_t>(width),
+                                                      static_cast<std::uint16_t>(height))),
+      &std::free);
+  if (error) return false;
+  pixmap_ = {display_, id};
+  return true;
+}
+
 BackBuffer::~BackBuffer() { Release(); }
 
 // Cairo lets go of the pixmap before it is freed.
@@ -42,11 +68,9 @@ bool BackBuffer::Fit(int width, int height) {
   Release();
   width_ = width;
   height_ = height;
-  pixmap_ = {display_, XCreatePixmap(display_, window_, static_cast<unsigned>(width),
-                                     static_cast<unsigned>(height), static_cast<unsigned>(depth_))};
-  surface_.reset(cairo_xlib_surface_create(display_, pixmap_.get(), visual_, width, height));
-  if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error("cairo could not draw on the window's back buffer");
+  const ::Drawable target = AllocatePixmap(width, height) ? pixmap_.get() : window_;
+  surface_.reset(cairo_xlib_surface_create(display_, target, visual_, width, height));
+  if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) return true;
   cairo_surface_set_device_scale(surface_.get(), scale_, scale_);
   canvas_.emplace(*surface_, fonts_);
   return true;
@@ -54,6 +78,7 @@ bool BackBuffer::Fit(int width, int height) {
 
 void BackBuffer::CopyToWindow(const PixelRect& area) {
   cairo_surface_flush(surface_.get());
+  if (Direct()) return;
   XCopyArea(display_, pixmap_.get(), window_, gc_.get(), area.Left, area.Top,
             static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()), area.Left,
             area.Top);

@@ -14,7 +14,8 @@
 namespace ui::x11 {
 
 // The window's picture, kept in a pixmap on the server: Cairo draws into it through
-// XRender and only the changed parts are copied to the window.
+// XRender and only the changed parts are copied to the window. A window too large for a
+// pixmap the server will give is drawn on directly instead, the server clipping to what shows.
 class BackBuffer {
  public:
   BackBuffer(Display* display, ::Window window, Visual* visual, int depth, double scale,
@@ -24,13 +25,19 @@ class BackBuffer {
   BackBuffer& operator=(const BackBuffer&) = delete;
 
   // Sizes the buffer to the window; true when it was made anew and holds nothing yet.
+  // A size Cairo cannot draw at leaves no painter; the next size is tried afresh.
   bool Fit(int width, int height);
+  bool CanPaint() const { return canvas_.has_value(); }
+  // Drawing goes straight to the window, so exposed parts must be painted, not copied.
+  bool Direct() const { return !pixmap_; }
   // In device-independent units: the surface carries the desktop's scale.
   ui::Canvas& Painter() { return *canvas_; }
   void CopyToWindow(const PixelRect& area);
 
  private:
   void Release();
+  // False when the server refuses, or the pixmap would be out of all measure to the screen.
+  bool AllocatePixmap(int width, int height);
 
   Display* display_;
   ::Window window_;

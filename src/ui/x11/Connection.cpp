@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ui/x11/XftDpi.h"
 
@@ -16,7 +18,14 @@ namespace ui::x11 {
 
 namespace {
 
+// Xlib's own handler would print its report and exit; the program says it in its own words.
+[[noreturn]] int ConnectionLost(Display* /*display*/) {
+  std::fputs("clock: the connection to the X display was lost\n", stderr);
+  std::_Exit(1);
+}
+
 DisplayPtr OpenDisplay() {
+  XSetIOErrorHandler(ConnectionLost);
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0')
     throw std::runtime_error("no X display to open: DISPLAY is not set");
@@ -81,7 +90,16 @@ void Connection::UpdateWindows() {
   for (const auto& [window, target] : targets_) target->Update();
 }
 
-void Connection::Wait(std::optional<Clock::time_point> deadline) {
+void Connection::RequestClose() {
+  std::vector<::Window> windows;
+  for (const auto& entry : targets_) windows.push_back(entry.first);
+  // Looked up for each: closing one window may close others.
+  for (const ::Window window : windows)
+    if (const auto found = targets_.find(window); found != targets_.end())
+      found->second->CloseRequested();
+}
+
+bool Connection::Wait(std::optional<Clock::time_point> deadline, int alsoWatched) {
   Display* display = display_.get();
   // XFlush reads as well as writes, so it runs only when requests were made since the last.
   if (NextRequest(display) != flushedRequest_) {
@@ -89,10 +107,13 @@ void Connection::Wait(std::optional<Clock::time_point> deadline) {
     flushedRequest_ = NextRequest(display);
   }
   // A round trip may have queued events that the socket no longer shows.
-  if (XEventsQueued(display, QueuedAlready) > 0) return;
-  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  if (XEventsQueued(display, QueuedAlready) > 0) return false;
+  pollfd watched[] = {{ConnectionNumber(display), POLLIN, 0}, {alsoWatched, POLLIN, 0}};
+  const nfds_t count = alsoWatched == -1 ? 1 : 2;
+  if (poll(watched, count, PollTimeout(deadline)) <= 0) return false;
   // An error or hang-up counts as input too: Xlib's read then reports it.
-  readable_ = poll(&connection, 1, PollTimeout(deadline)) > 0;
+  readable_ = watched[0].revents != 0;
+  return count == 2 && watched[1].revents != 0;
 }
 
 bool Connection::WaitUntil(const std::function<bool()>& done, Clock::duration timeout) {

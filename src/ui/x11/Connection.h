@@ -16,6 +16,8 @@ namespace ui::x11 {
 class WindowTarget {
  public:
   virtual void HandleEvent(const XEvent& event) = 0;
+  // Someone asked the program to end, as the window manager's close button would.
+  virtual void CloseRequested() = 0;
   // Idle work before the loop sleeps: painting what was invalidated.
   virtual void Update() = 0;
 
@@ -26,7 +28,8 @@ class WindowTarget {
 // The connection to the X server named by $DISPLAY, and the routing of its events.
 class Connection {
  public:
-  // Throws when there is no display or it cannot be reached.
+  // Throws when there is no display or it cannot be reached. Losing the server later ends
+  // the program with a message and exit code 1, as ending the session does.
   Connection();
 
   Display* Get() const { return display_.get(); }
@@ -44,8 +47,11 @@ class Connection {
   // Dispatches every event already received or readable without waiting.
   void DispatchPending();
   void UpdateWindows();
-  // Flushes our requests, then sleeps until the server sends something or the deadline passes.
-  void Wait(std::optional<Clock::time_point> deadline);
+  // Asks every window to close.
+  void RequestClose();
+  // Flushes our requests, then sleeps until the server sends something, `alsoWatched` (if
+  // not -1) becomes readable or the deadline passes. True when `alsoWatched` is readable.
+  bool Wait(std::optional<Clock::time_point> deadline, int alsoWatched = -1);
   // Dispatches events as they come until `done` holds or the time is up; for answers the
   // server or the window manager owes us. False when the time ran out.
   bool WaitUntil(const std::function<bool()>& done, Clock::duration timeout);

@@ -1,6 +1,9 @@
 #include "ui/x11/FrameGeometry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace ui::x11 {
 
@@ -11,9 +14,37 @@ TWindowRect OuterRect(const ClientGeometry& client, const FrameExtents& frame, b
           client.Height + frame.Top + frame.Bottom};
 }
 
+namespace {
+
+// In 64 bits, so that no stored size or frame overflows on the way to the limit.
+int Position(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int16_t>::min(),
+                                                   std::numeric_limits<std::int16_t>::max()));
+}
+
+int Size(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, 1, kMaxWindowSize));
+}
+
+}  // namespace
+
+MinimumSize MinimumClientSize(double scale, const FrameExtents& frame) {
+  constexpr double kWidth = 136, kHeight = 39;
+  const auto width = static_cast<int>(std::lround(kWidth * scale)) - frame.Left - frame.Right;
+  const auto height = static_cast<int>(std::lround(kHeight * scale)) - frame.Top - frame.Bottom;
+  return {std::max(width, 1), std::max(height, 1)};
+}
+
+int OuterPixels(std::int32_t clientUnits, double scale, int frame) {
+  const double pixels = std::round(clientUnits * scale) + frame;
+  return static_cast<int>(std::clamp<double>(pixels, std::numeric_limits<std::int32_t>::min(),
+                                             std::numeric_limits<std::int32_t>::max()));
+}
+
 ClientGeometry ClientRequest(const TWindowRect& outer, const FrameExtents& frame) {
-  return {outer.Left, outer.Top, std::max(1, outer.Width - frame.Left - frame.Right),
-          std::max(1, outer.Height - frame.Top - frame.Bottom)};
+  return {Position(outer.Left), Position(outer.Top),
+          Size(std::int64_t{outer.Width} - frame.Left - frame.Right),
+          Size(std::int64_t{outer.Height} - frame.Top - frame.Bottom)};
 }
 
 }  // namespace ui::x11

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "ui/Types.h"
 
 namespace ui::x11 {
@@ -26,7 +28,22 @@ struct ClientGeometry {
 // corner at the position the client asked for.
 TWindowRect OuterRect(const ClientGeometry& client, const FrameExtents& frame, bool framed);
 
-// The client size that gives this outer size, never below one pixel.
+// What the X protocol can carry: 16-bit signed positions, window sizes of 1 to 32767 pixels.
+inline constexpr int kMaxWindowSize = 32767;
+
+// The smallest client size, so that the outer size never drops below what Windows allows such
+// a window by default: 136 x 39 pixels at 96 dpi, scaled with the desktop.
+struct MinimumSize {
+  int Width = 1;
+  int Height = 1;
+};
+MinimumSize MinimumClientSize(double scale, const FrameExtents& frame);
+
+// The outer extent in pixels around a client extent in device-independent units, held to
+// the 32-bit range of a window's properties.
+int OuterPixels(std::int32_t clientUnits, double scale, int frame);
+
+// The client geometry that gives this outer rectangle, limited to what X can carry.
 ClientGeometry ClientRequest(const TWindowRect& outer, const FrameExtents& frame);
 
 }  // namespace ui::x11

@@ -56,17 +56,21 @@ void SendToRoot(const Connection& connection, ::Window window, ::Atom message,
              SubstructureNotifyMask | SubstructureRedirectMask, &event);
 }
 
-void SetNormalHints(const Connection& connection, ::Window window, long placement) {
+}  // namespace
+
+void SetNormalHints(const Connection& connection, ::Window window, bool placedByProgram,
+                    const MinimumSize& minimum) {
   XSizeHints hints{};
   // North-west gravity: a position we ask for is that of the frame's outer corner.
-  hints.flags = PWinGravity | placement;
+  hints.flags = PWinGravity | PMinSize;
+  if (placedByProgram) hints.flags |= USPosition | PPosition | USSize | PSize;
   hints.win_gravity = NorthWestGravity;
+  hints.min_width = minimum.Width;
+  hints.min_height = minimum.Height;
   XSetWMNormalHints(connection.Get(), window, &hints);
 }
 
-}  // namespace
-
-void AnnounceClient(const Connection& connection, ::Window window) {
+void AnnounceClient(const Connection& connection, ::Window window, XID syncCounter) {
   Display* display = connection.Get();
   const AtomSet& atoms = connection.Atoms();
 
@@ -87,15 +91,20 @@ void AnnounceClient(const Connection& connection, ::Window window) {
   XChangeProperty(display, window, atoms.NetWmPid, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
 
-  ::Atom protocols[] = {atoms.WmDeleteWindow};
-  XSetWMProtocols(display, window, protocols, 1);
+  std::vector<::Atom> protocols{atoms.WmDeleteWindow};
+  if (syncCounter != 0) {
+    protocols.push_back(atoms.NetWmSyncRequest);
+    const long counter = static_cast<long>(syncCounter);
+    XChangeProperty(display, window, atoms.NetWmSyncRequestCounter, XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&counter), 1);
+  }
+  XSetWMProtocols(display, window, protocols.data(), static_cast<int>(protocols.size()));
 
   XWMHints wmHints{};
   wmHints.flags = InputHint | StateHint;
   wmHints.input = True;
   wmHints.initial_state = NormalState;
   XSetWMHints(display, window, &wmHints);
-  SetNormalHints(connection, window, 0);
 
   const std::vector<unsigned long> icon = IconProperty(ClockIconPng(), kIconSizes);
   XChangeProperty(display, window, atoms.NetWmIcon, XA_CARDINAL, 32, PropModeReplace,
@@ -104,12 +113,18 @@ void AnnounceClient(const Connection& connection, ::Window window) {
 }
 
 void SetTitle(const Connection& connection, ::Window window, std::string_view utf8) {
-  SetUtf8(connection, window, connection.Atoms().NetWmName, utf8);
-  SetUtf8(connection, window, XA_WM_NAME, utf8);
-}
-
-void MarkPlacedByProgram(const Connection& connection, ::Window window) {
-  SetNormalHints(connection, window, USPosition | PPosition | USSize | PSize);
+  const AtomSet& atoms = connection.Atoms();
+  SetUtf8(connection, window, atoms.NetWmName, utf8);
+  SetUtf8(connection, window, atoms.NetWmIconName, utf8);
+  // ICCCM allows only STRING or COMPOUND_TEXT here; Xlib converts from UTF-8 whatever the locale.
+  std::string text(utf8);
+  char* list[] = {text.data()};
+  XTextProperty property{};
+  if (Xutf8TextListToTextProperty(connection.Get(), list, 1, XCompoundTextStyle, &property) < Success)
+    return;
+  const XMemory<unsigned char> owned(property.value);
+  XSetWMName(connection.Get(), window, &property);
+  XSetWMIconName(connection.Get(), window, &property);
 }
 
 void RequestFrameExtents(const Connection& connection, ::Window window) {

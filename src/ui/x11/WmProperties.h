@@ -14,10 +14,14 @@ namespace ui::x11 {
 // the window manager tells it back.
 
 // Class, machine, process, protocols, input hints and icon: said once, before mapping.
-void AnnounceClient(const Connection& connection, ::Window window);
+// `syncCounter`, unless 0, is the counter the manager may wait on while resizing.
+void AnnounceClient(const Connection& connection, ::Window window, XID syncCounter);
+// The UTF-8 names for EWMH managers, and for ICCCM ones the same in compound text.
 void SetTitle(const Connection& connection, ::Window window, std::string_view utf8);
-// From now on the manager keeps the position and size we ask for, rather than its own.
-void MarkPlacedByProgram(const Connection& connection, ::Window window);
+// North-west gravity and the smallest client size; once `placedByProgram`, the manager keeps
+// the position and size we ask for, rather than its own.
+void SetNormalHints(const Connection& connection, ::Window window, bool placedByProgram,
+                    const MinimumSize& minimum);
 
 // Asks the manager to set _NET_FRAME_EXTENTS before the window is mapped.
 void RequestFrameExtents(const Connection& connection, ::Window window);

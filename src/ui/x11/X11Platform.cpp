@@ -35,13 +35,16 @@ std::unique_ptr<NativeWindow> X11Platform::CreateNativeWindow(WindowEvents& even
   return std::make_unique<X11Window>(connection_, fonts_, events);
 }
 
+// SIGTERM, SIGINT and SIGHUP close the windows the way the window manager's close does.
 void X11Platform::RunLoop() {
+  bool signalled = false;
   while (!quitting_) {
     connection_.DispatchPending();
+    if (signalled && closeSignals_.Take()) connection_.RequestClose();
     timers_.RunDue(Clock::now());
     if (quitting_) break;
     connection_.UpdateWindows();
-    connection_.Wait(timers_.NextDeadline());
+    signalled = connection_.Wait(timers_.NextDeadline(), closeSignals_.Descriptor());
   }
   quitting_ = false;
 }

@@ -9,6 +9,8 @@
 
 #include "ui/Platform.h"
 #include "ui/cairo/FontSet.h"
+#include "ui/posix/CloseSignals.h"
+#include "ui/posix/StandardStreams.h"
 #include "ui/x11/Connection.h"
 #include "ui/x11/TimerList.h"
 
@@ -32,6 +34,11 @@ class X11Platform final : public Platform {
   void ShowError(std::string_view message) override;
 
  private:
+  // First of all, so that no descriptor the platform opens becomes a standard stream.
+  struct StandardStreamsOpen {
+    StandardStreamsOpen() { OpenStandardStreams(); }
+  } streams_;
+  CloseSignals closeSignals_;
   Connection connection_;
   cairo::FontSet fonts_;
   TimerList timers_;

@@ -73,15 +73,17 @@ X11Window::X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents
       window_(CreateTopLevel(connection)),
       buffer_(connection.Get(), window_.get(), DefaultVisual(connection.Get(), connection.Screen()),
               DefaultDepth(connection.Get(), connection.Screen()), connection.Scale(), fonts),
+      sync_(connection.Get()),
       client_{0, 0, kDefaultWidth, kDefaultHeight},
       tracePaint_(TracingPaint()) {
   connection_.Register(window_.get(), *this);
-  AnnounceClient(connection_, window_.get());
+  AnnounceClient(connection_, window_.get(), sync_.Id());
   // Knowing the frame before the window shows lets the first placement count it.
   if (connection_.WindowManagerSupports(connection_.Atoms().NetRequestFrameExtents)) {
     RequestFrameExtents(connection_, window_.get());
     connection_.WaitUntil([this] { return frame_ != FrameExtents{}; }, kAnswerTimeout);
   }
+  UpdateNormalHints();
   reporting_ = true;
 }
 
@@ -96,18 +98,23 @@ void X11Window::SetBounds(const TWindowRect& outer) {
     return;
   }
   if (!placed_) {
-    MarkPlacedByProgram(connection_, window_.get());
     placed_ = true;
+    UpdateNormalHints();
   }
   Reconfigure(outer, CWX | CWY | CWWidth | CWHeight);
+}
+
+void X11Window::UpdateNormalHints() {
+  SetNormalHints(connection_, window_.get(), placed_,
+                 MinimumClientSize(connection_.Scale(), frame_));
 }
 
 void X11Window::SetClientSize(std::int32_t width, std::int32_t height) {
   requestedOuter_.reset();
   const double scale = connection_.Scale();
   TWindowRect target = OuterRect(client_, frame_, framed_);
-  target.Width = static_cast<int>(std::lround(width * scale)) + frame_.Left + frame_.Right;
-  target.Height = static_cast<int>(std::lround(height * scale)) + frame_.Top + frame_.Bottom;
+  target.Width = OuterPixels(width, scale, frame_.Left + frame_.Right);
+  target.Height = OuterPixels(height, scale, frame_.Top + frame_.Bottom);
   if (target == OuterRect(client_, frame_, framed_)) {
     ReportBounds();
     return;
@@ -218,6 +225,7 @@ void X11Window::HandleEvent(const XEvent& event) {
 // window is managed; the manager's own (synthetic) ones carry root coordinates. Each request
 // is answered by the server's notice while the window is unmanaged, by the manager's after.
 void X11Window::Configured(const XConfigureEvent& event) {
+  sync_.Configured();
   if (event.width != client_.Width || event.height != client_.Height) {
     client_.Width = event.width;
     client_.Height = event.height;
@@ -266,7 +274,9 @@ void X11Window::FindRootPosition() {
 void X11Window::PropertyChanged(const XPropertyEvent& event) {
   const AtomSet& atoms = connection_.Atoms();
   if (event.atom == atoms.NetFrameExtents) {
+    const FrameExtents before = frame_;
     frame_ = ReadFrameExtents(connection_, window_.get());
+    if (frame_ != before) UpdateNormalHints();
     // Not managed yet, the window makes room for the frame it will get within the outer
     // rectangle the program asked for.
     if (!framed_ && requestedOuter_) {
@@ -284,9 +294,12 @@ void X11Window::PropertyChanged(const XPropertyEvent& event) {
 
 void X11Window::MessageReceived(const XClientMessageEvent& event) {
   const AtomSet& atoms = connection_.Atoms();
-  if (event.message_type == atoms.WmProtocols &&
-      static_cast<::Atom>(event.data.l[0]) == atoms.WmDeleteWindow)
+  if (event.message_type != atoms.WmProtocols) return;
+  const auto protocol = static_cast<::Atom>(event.data.l[0]);
+  if (protocol == atoms.WmDeleteWindow)
     events_.CloseRequested();
+  else if (protocol == atoms.NetWmSyncRequest)
+    sync_.Expect(event.data.l[2], event.data.l[3]);
 }
 
 void X11Window::ReportBounds() {
@@ -303,12 +316,25 @@ void X11Window::ReportState() {
   events_.StateChanged(state);
 }
 
-// Painting waits while nobody can see the window; the damage is kept for later.
+// The manager's sync request is answered after the frame for the new size is drawn, or at
+// once when nothing is to be drawn.
 void X11Window::Update() {
+  PaintDue();
+  sync_.Acknowledge();
+}
+
+// Painting waits while nobody can see the window; the damage is kept for later.
+void X11Window::PaintDue() {
   if (!viewable_ || obscured_ || (dirty_.IsEmpty() && exposed_.IsEmpty())) return;
   if (buffer_.Fit(client_.Width, client_.Height)) {
     dirty_.Clear();
     dirty_.Add(Whole());
+  }
+  // The damage waits for a size the buffer can be made at.
+  if (!buffer_.CanPaint()) return;
+  if (buffer_.Direct()) {
+    for (const PixelRect& r : exposed_.Rects()) dirty_.Add(r);
+    exposed_.Clear();
   }
   const double scale = connection_.Scale();
   for (const PixelRect& r : dirty_.Rects()) {
@@ -319,7 +345,7 @@ void X11Window::Update() {
                     {static_cast<float>(r.Left / scale), static_cast<float>(top / scale),
                      static_cast<float>(r.Right / scale), static_cast<float>(bottom / scale)});
     }
-    exposed_.Add(r);
+    if (!buffer_.Direct()) exposed_.Add(r);
   }
   dirty_.Clear();
   std::vector<PixelRect> traced;

@@ -13,6 +13,7 @@
 #include "ui/x11/Connection.h"
 #include "ui/x11/DirtyRegion.h"
 #include "ui/x11/FrameGeometry.h"
+#include "ui/x11/SyncCounter.h"
 #include "ui/x11/XHandles.h"
 
 namespace ui::x11 {
@@ -36,7 +37,10 @@ class X11Window final : public NativeWindow, private WindowTarget {
 
  private:
   void HandleEvent(const XEvent& event) override;
+  void CloseRequested() override { events_.CloseRequested(); }
   void Update() override;
+  void PaintDue();
+  void UpdateNormalHints();
 
   void Configured(const XConfigureEvent& event);
   void Reparented(const XReparentEvent& event);
@@ -55,6 +59,7 @@ class X11Window final : public NativeWindow, private WindowTarget {
   WindowEvents& events_;
   WindowHandle window_;
   BackBuffer buffer_;
+  SyncCounter sync_;
 
   ClientGeometry client_;
   FrameExtents frame_;

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# The Linux program under faults and odd input, and as an X11 client reviewers would check:
+# stored sizes beyond what X can carry, polite termination signals, closed standard streams,
+# the properties it gives the window manager, finding the right one of two clocks, and the
+# X server going away.
+# Usage: x11-faults.sh PATH-TO-CLOCK
+set -uo pipefail
+
+clock_binary=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=session.sh
+source "$here/session.sh"
+# shellcheck source=checks.sh
+source "$here/checks.sh"
+# shellcheck source=clock-window.sh
+source "$here/clock-window.sh"
+
+session_start 1280x1024 || exit 1
+session_tmpdir
+
+# start_clock DIR PLACEMENT [REDIRECTIONS-AS-COMMAND...]: runs a copy of the program in DIR
+# with the placement "X Y W H" stored; sets CLOCK_PID and CLOCK_WIN once its window shows.
+start_clock() {
+  local dir=$1 x y w h
+  read -r x y w h <<<"$2"
+  shift 2
+  mkdir -p "$dir"
+  cp "$clock_binary" "$dir/clock"
+  printf '[Form]\r\nX=%s\r\nY=%s\r\nW=%s\r\nH=%s\r\n' "$x" "$y" "$w" "$h" >"$dir/clock.ini"
+  if (($# > 0)); then "$@" "$dir/clock" & else "$dir/clock" 2>"$dir/stderr" & fi
+  CLOCK_PID=$!
+  session_defer "session_stop_pid $CLOCK_PID"
+  session_wait 10 find_window "$CLOCK_PID"
+}
+
+# The placement file as "X Y W H".
+stored() { awk -F= '/^[XYWH]=/ {gsub(/\r/, "", $2); printf "%s%s", sep, $2; sep = " "} END {print ""}' "$1/clock.ini"; }
+
+# --- stored sizes beyond what X can carry -------------------------------------------------------
+
+for placement in "0 0 40000 300" "0 0 -2147483648 200" "10 10 2147483647 2147483647" \
+  "-2147483648 2147483647 300 -2147483648"; do
+  dir=$SESSION_TMP/size-${placement// /_}
+  if start_clock "$dir" "$placement"; then
+    sleep 0.5
+    read -r _ _ w h < <(outer_rect)
+    close_clock
+    check "stored $placement: the clock starts and closes with exit code 0" test "$CLOCK_RC" = 0
+    read -r _ _ sw sh < <(stored "$dir")
+    check "stored $placement: the size written is the one the window got ($w x $h)" \
+      test "$sw $sh" = "$w $h"
+    check "stored $placement: nothing on stderr" test ! -s "$dir/stderr"
+  else
+    fail "stored $placement: the window appears"
+  fi
+done
+
+# --- polite termination ------------------------------------------------------------------------
+
+for signal in TERM INT HUP; do
+  dir=$SESSION_TMP/signal-$signal
+  if start_clock "$dir" "100 80 300 250"; then
+    # The window manager moves the frame, as a user's drag would.
+    wmctrl -ir "$CLOCK_WIN" -e 0,220,160,-1,-1
+    moved() { [[ $(outer_rect) == "220 160 300 250" ]]; }
+    session_wait 5 moved || fail "SIG$signal: the window manager moved the window"
+    sleep 0.2
+    kill -s "$signal" "$CLOCK_PID"
+    if session_wait 10 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
+      wait "$CLOCK_PID"
+      rc=$?
+    else
+      rc=timeout
+    fi
+    check "SIG$signal: the program ends with exit code 0" test "$rc" = 0
+    check "SIG$signal: the moved placement is written" test "$(stored "$dir")" = "220 160 300 250"
+  else
+    fail "SIG$signal: the window appears"
+  fi
+done
+
+# SIGKILL skips the close: the file keeps what it had.
+dir=$SESSION_TMP/signal-KILL
+if start_clock "$dir" "100 80 300 250"; then
+  wmctrl -ir "$CLOCK_WIN" -e 0,220,160,-1,-1
+  sleep 0.3
+  kill -KILL "$CLOCK_PID"
+  wait "$CLOCK_PID" 2>/dev/null
+  check "SIGKILL: the placement file keeps its content" test "$(stored "$dir")" = "100 80 300 250"
+fi
+
+# --- closed standard streams -------------------------------------------------------------------
+
+# With the paint trace on, a stream that became the display connection would corrupt it.
+# shellcheck disable=SC2016 # $0 is for the inner shell
+dir=$SESSION_TMP/closed-streams
+if start_clock "$dir" "30 40 300 250" env CLOCK_TRACE_PAINT=1 sh -c 'exec "$0" <&- >&- 2>&-'; then
+  sleep 1
+  close_clock
+  check "streams closed at start: the window closes with exit code 0" test "$CLOCK_RC" = 0
+  check "streams closed at start: the placement is written" test "$(stored "$dir")" = "30 40 300 250"
+else
+  fail "streams closed at start: the window appears"
+fi
+
+# --- what the window manager is told -----------------------------------------------------------
+
+# minimum_expected SCALE: "W by H", the client size that leaves 136 x 39 times SCALE outside.
+minimum_expected() {
+  xprop -id "$CLOCK_WIN" _NET_FRAME_EXTENTS |
+    awk -v s="$1" -F'[=,]' '{l = $2; r = $3; t = $4; b = $5
+      w = int(136 * s + 0.5) - l - r; h = int(39 * s + 0.5) - t - b
+      printf "%d by %d\n", (w < 1 ? 1 : w), (h < 1 ? 1 : h)}'
+}
+minimum_hint() { xprop -id "$CLOCK_WIN" WM_NORMAL_HINTS | awk -F': ' '/minimum size/ {print $2}'; }
+
+dir=$SESSION_TMP/properties
+if start_clock "$dir" "50 60 300 250"; then
+  expected=$(minimum_expected 1)
+  check "WM_NORMAL_HINTS: minimum client size $expected leaves 136 x 39 outside" \
+    test "$(minimum_hint)" = "$expected"
+  xdotool windowsize "$CLOCK_WIN" 5 5
+  sleep 0.5
+  read -r _ _ w h < <(outer_rect)
+  check "a request for 5 x 5 stops at the minimum outer size ($w x $h)" test "$w" -ge 136 -a "$h" -ge 39
+  check "WM_NAME is compound text" \
+    test "$(xprop -id "$CLOCK_WIN" WM_NAME)" = 'WM_NAME(COMPOUND_TEXT) = "時計"'
+  check "WM_ICON_NAME is compound text" \
+    test "$(xprop -id "$CLOCK_WIN" WM_ICON_NAME)" = 'WM_ICON_NAME(COMPOUND_TEXT) = "時計"'
+  check "_NET_WM_ICON_NAME is UTF-8" \
+    test "$(xprop -id "$CLOCK_WIN" _NET_WM_ICON_NAME)" = '_NET_WM_ICON_NAME(UTF8_STRING) = "時計"'
+  check "WM_PROTOCOLS offers _NET_WM_SYNC_REQUEST" \
+    bash -c "xprop -id $CLOCK_WIN WM_PROTOCOLS | grep -q '_NET_WM_SYNC_REQUEST'"
+  check "the sync counter is named" \
+    bash -c "xprop -id $CLOCK_WIN _NET_WM_SYNC_REQUEST_COUNTER | grep -Eq '= [1-9][0-9]*$'"
+  close_clock
+fi
+
+# At 120 dpi the minimum scales by 1.25.
+xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	120"
+dir=$SESSION_TMP/properties-120dpi
+if start_clock "$dir" "50 60 400 300"; then
+  expected=$(minimum_expected 1.25)
+  check "WM_NORMAL_HINTS at 120 dpi: minimum client size $expected" test "$(minimum_hint)" = "$expected"
+  close_clock
+fi
+xprop -root -remove RESOURCE_MANAGER
+
+# --- two clocks --------------------------------------------------------------------------------
+
+if start_clock "$SESSION_TMP/first" "0 0 300 250"; then
+  first_pid=$CLOCK_PID first_win=$CLOCK_WIN
+  if start_clock "$SESSION_TMP/second" "400 0 300 250"; then
+    check "two clocks: the second one's pid finds a window of its own" test "$CLOCK_WIN" != "$first_win"
+    check "two clocks: that window is the second one's" \
+      test "$(xprop -id "$CLOCK_WIN" _NET_WM_PID)" = "_NET_WM_PID(CARDINAL) = $CLOCK_PID"
+    find_window "$first_pid"
+    check "two clocks: the first one's pid finds the first window" test "$CLOCK_WIN" = "$first_win"
+  fi
+fi
+
+# --- the X server going away (last: it ends the session) ---------------------------------------
+
+dir=$SESSION_TMP/server-gone
+if start_clock "$dir" "0 0 300 250"; then
+  kill -KILL "$SESSION_XVFB_PID"
+  { wait "$SESSION_XVFB_PID"; } 2>/dev/null
+  if session_wait 10 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
+    wait "$CLOCK_PID"
+    rc=$?
+  else
+    rc=timeout
+  fi
+  check "server gone: the program ends with exit code 1" test "$rc" = 1
+  check "server gone: one line of its own on stderr" \
+    test "$(cat "$dir/stderr")" = "clock: the connection to the X display was lost"
+  check "server gone: the placement file keeps its content" test "$(stored "$dir")" = "0 0 300 250"
+fi
+
+checks_summary
