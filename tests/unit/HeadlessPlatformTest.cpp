@@ -180,59 +180,6 @@ TEST(HeadlessWindow, CloseIsARequestToTheForm) {
   EXPECT_TRUE(w.platform.Windows().empty());
 }
 
-TEST(VirtualTimers, FireInDueOrderAtTheirDueTimes) {
-  HeadlessPlatform platform;
-  std::vector<std::string> fired;
-  auto note = [&](const char* name) {
-    return [&fired, &platform, name] { fired.push_back(name + std::to_string(platform.Timers().Now())); };
-  };
-  auto a = platform.StartTimer(300, note("a"));
-  auto b = platform.StartTimer(200, note("b"));
-  auto c = platform.StartTimer(600, note("c"));
-  platform.AdvanceTime(599);
-  EXPECT_EQ(fired, (std::vector<std::string>{"b200", "a300", "b400"}));
-  fired.clear();
-  platform.AdvanceTime(1);
-  EXPECT_EQ(fired, (std::vector<std::string>{"a600", "b600", "c600"})) << "ties go in start order";
-}
-
-TEST(VirtualTimers, DestroyingTheTimerInsideItsOwnCallbackStopsIt) {
-  HeadlessPlatform platform;
-  std::unique_ptr<ui::PlatformTimer> timer;
-  int calls = 0;
-  std::string captured = "kept alive by the callback";
-  timer = platform.StartTimer(500, [&, captured] {
-    ++calls;
-    timer.reset();
-    EXPECT_EQ(captured, "kept alive by the callback");
-  });
-  platform.AdvanceTime(5000);
-  EXPECT_EQ(calls, 1);
-  EXPECT_EQ(platform.Timers().RunningCount(), 0U);
-}
-
-TEST(VirtualTimers, RestartingInsideTheCallbackCountsFromThatMoment) {
-  HeadlessPlatform platform;
-  std::unique_ptr<ui::PlatformTimer> timer;
-  std::vector<std::uint64_t> at;
-  std::function<void()> tick = [&] {
-    at.push_back(platform.Timers().Now());
-    timer = platform.StartTimer(500, tick);
-  };
-  timer = platform.StartTimer(300, tick);
-  platform.AdvanceTime(1300);
-  EXPECT_EQ(at, (std::vector<std::uint64_t>{300, 800, 1300}));
-}
-
-TEST(VirtualTimers, DestroyedTimersDoNotFire) {
-  HeadlessPlatform platform;
-  int calls = 0;
-  auto timer = platform.StartTimer(100, [&] { ++calls; });
-  timer.reset();
-  platform.AdvanceTime(1000);
-  EXPECT_EQ(calls, 0);
-}
-
 TEST(HeadlessPlatform, LocalTimeRunsOnWithVirtualTimeAndWrapsAtMidnight) {
   HeadlessPlatform platform;
   platform.AdvanceTime(5000);

@@ -12,35 +12,18 @@ constexpr std::uint32_t kShortestIntervalMs = 10;
 
 }  // namespace
 
-class VirtualTimers::Handle : public PlatformTimer {
- public:
-  Handle(VirtualTimers& timers, std::uint64_t id) : timers_(timers), id_(id) {}
-  ~Handle() override { timers_.running_.erase(id_); }
-
- private:
-  VirtualTimers& timers_;
-  std::uint64_t id_;
-};
-
 std::unique_ptr<PlatformTimer> VirtualTimers::Start(std::uint32_t intervalMs,
                                                     std::function<void()> onTimer) {
-  const std::uint32_t interval = std::max(intervalMs, kShortestIntervalMs);
-  const std::uint64_t id = nextId_++;
-  running_.emplace(id, Running{interval, now_ + interval,
-                               std::make_shared<std::function<void()>>(std::move(onTimer))});
-  return std::make_unique<Handle>(*this, id);
+  const VirtualClock::duration interval{std::max(intervalMs, kShortestIntervalMs)};
+  return timers_.Add(interval, std::move(onTimer), now_);
 }
 
+// Stepping from deadline to deadline, no timer is ever late, so each keeps its rhythm exactly.
 void VirtualTimers::Advance(std::uint64_t milliseconds) {
-  const std::uint64_t end = now_ + milliseconds;
-  for (;;) {
-    const auto next = std::ranges::min_element(
-        running_, [](const auto& a, const auto& b) { return a.second.due < b.second.due; });
-    if (next == running_.end() || next->second.due > end) break;
-    now_ = next->second.due;
-    next->second.due += next->second.intervalMs;
-    const auto onTimer = next->second.onTimer;
-    (*onTimer)();
+  const VirtualClock::time_point end = now_ + VirtualClock::duration{milliseconds};
+  for (auto next = timers_.NextDeadline(); next && *next <= end; next = timers_.NextDeadline()) {
+    now_ = *next;
+    timers_.RunDue(now_);
   }
   now_ = end;
 }

@@ -1,13 +1,24 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
+#include <ratio>
 
 #include "ui/Platform.h"
+#include "ui/TimerList.h"
 
 namespace ui::headless {
+
+// Milliseconds on a clock that moves only when VirtualTimers::Advance moves it.
+struct VirtualClock {
+  using rep = std::uint64_t;
+  using period = std::milli;
+  using duration = std::chrono::duration<rep, period>;
+  using time_point = std::chrono::time_point<VirtualClock>;
+  static constexpr bool is_steady = true;
+};
 
 // Timers on a virtual clock that moves only when told to, so that tests run in no time
 // and always alike.
@@ -23,21 +34,12 @@ class VirtualTimers {
   // first when two fall due together); each callback sees Now() at its due time.
   void Advance(std::uint64_t milliseconds);
   // Milliseconds since this object was made.
-  std::uint64_t Now() const { return now_; }
-  std::size_t RunningCount() const { return running_.size(); }
+  std::uint64_t Now() const { return now_.time_since_epoch().count(); }
+  std::size_t RunningCount() const { return timers_.Size(); }
 
  private:
-  class Handle;
-  struct Running {
-    std::uint32_t intervalMs;
-    std::uint64_t due;
-    // Shared so that a callback can cancel its own timer while it runs.
-    std::shared_ptr<std::function<void()>> onTimer;
-  };
-
-  std::map<std::uint64_t, Running> running_;  // by start order
-  std::uint64_t now_ = 0;
-  std::uint64_t nextId_ = 0;
+  TimerList<VirtualClock> timers_;
+  VirtualClock::time_point now_{};
 };
 
 }  // namespace ui::headless

@@ -2,15 +2,18 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
 
 #include "ui/x11/Atoms.h"
-#include "ui/x11/TimerList.h"
 #include "ui/x11/XHandles.h"
 
 namespace ui::x11 {
+
+// steady_clock is CLOCK_MONOTONIC here: deadlines do not move when the wall clock is set.
+using Clock = std::chrono::steady_clock;
 
 // What a window of ours does with the events the server sends it.
 class WindowTarget {

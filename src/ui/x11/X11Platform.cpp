@@ -15,22 +15,6 @@ std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<x11::X11Pla
 
 namespace ui::x11 {
 
-namespace {
-
-class Timer final : public PlatformTimer {
- public:
-  Timer(TimerList& timers, TimerList::Id id) : timers_(timers), id_(id) {}
-  ~Timer() override { timers_.Remove(id_); }
-  Timer(const Timer&) = delete;
-  Timer& operator=(const Timer&) = delete;
-
- private:
-  TimerList& timers_;
-  TimerList::Id id_;
-};
-
-}  // namespace
-
 std::unique_ptr<NativeWindow> X11Platform::CreateNativeWindow(WindowEvents& events) {
   return std::make_unique<X11Window>(connection_, fonts_, events);
 }
@@ -51,9 +35,7 @@ void X11Platform::RunLoop() {
 
 std::unique_ptr<PlatformTimer> X11Platform::StartTimer(std::uint32_t intervalMs,
                                                        std::function<void()> onTimer) {
-  const TimerList::Id id =
-      timers_.Add(std::chrono::milliseconds(intervalMs), std::move(onTimer), Clock::now());
-  return std::make_unique<Timer>(timers_, id);
+  return timers_.Add(std::chrono::milliseconds(intervalMs), std::move(onTimer), Clock::now());
 }
 
 TTimeOfDay X11Platform::LocalTime() { return LocalTimeOfDay(); }

@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "ui/Platform.h"
+#include "ui/TimerList.h"
 #include "ui/cairo/FontSet.h"
 #include "ui/posix/CloseSignals.h"
 #include "ui/posix/StandardStreams.h"
 #include "ui/x11/Connection.h"
-#include "ui/x11/TimerList.h"
 
 namespace ui::x11 {
 
@@ -41,7 +41,7 @@ class X11Platform final : public Platform {
   CloseSignals closeSignals_;
   Connection connection_;
   cairo::FontSet fonts_;
-  TimerList timers_;
+  TimerList<Clock> timers_;
   bool quitting_ = false;
 };
 
