@@ -13,7 +13,7 @@ struct TFontSpec {
   friend bool operator==(const TFontSpec&, const TFontSpec&) = default;
 };
 
-// Measures text the way the backend's canvas draws it.
+// Measures text the way the backend's canvas draws it; a native window gives its own.
 class TextMeasurer {
  public:
   virtual ~TextMeasurer() = default;
@@ -23,8 +23,9 @@ class TextMeasurer {
 
 // What the window layer draws with; each backend supplies one.
 // Coordinates are device-independent units in the current transform.
-class Canvas : public TextMeasurer {
+class Canvas {
  public:
+  virtual ~Canvas() = default;
   virtual void Save() = 0;
   virtual void Restore() = 0;
   virtual void Concat(const TMatrix& m) = 0;

@@ -91,10 +91,6 @@ void CairoCanvas::FillText(const TRectF& box, std::string_view utf8, const TFont
   cairo_restore(cr);
 }
 
-float CairoCanvas::TextWidth(std::string_view utf8, const TFontSpec& font) {
-  return fonts_.TextWidth(utf8, font);
-}
-
 void CairoCanvas::SetColor(TAlphaColor color) {
   auto channel = [color](int shift) { return ((color >> shift) & 0xFF) / 255.0; };
   cairo_set_source_rgba(cr_.get(), channel(16), channel(8), channel(0), channel(24));

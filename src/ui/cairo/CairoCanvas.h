@@ -23,7 +23,6 @@ class CairoCanvas : public Canvas {
   void DrawLine(TPointF from, TPointF to, float thickness, TAlphaColor color) override;
   void FillText(const TRectF& box, std::string_view utf8, const TFontSpec& font,
                 TAlphaColor color) override;
-  float TextWidth(std::string_view utf8, const TFontSpec& font) override;
 
  private:
   void SetColor(TAlphaColor color);

@@ -35,10 +35,6 @@ Direct2DCanvas::Direct2DCanvas(ID2D1RenderTarget& target, const Direct2D& direct
 
 Direct2DCanvas::~Direct2DCanvas() { PopClipsTo(0); }
 
-float Direct2DCanvas::TextWidth(std::string_view utf8, const TFontSpec& font) {
-  return text_.TextWidth(utf8, font);
-}
-
 void Direct2DCanvas::Save() {
   D2D1_MATRIX_3X2_F transform;
   target_.GetTransform(&transform);

@@ -33,7 +33,6 @@ class Direct2DCanvas final : public Canvas {
   Direct2DCanvas(const Direct2DCanvas&) = delete;
   Direct2DCanvas& operator=(const Direct2DCanvas&) = delete;
 
-  float TextWidth(std::string_view utf8, const TFontSpec& font) override;
   void Save() override;
   void Restore() override;
   void Concat(const TMatrix& m) override;

@@ -14,7 +14,6 @@ namespace {
 class TestCanvas final : public Canvas {
  public:
   explicit TestCanvas(bool failDrawing) : failDrawing_(failDrawing) {}
-  float TextWidth(std::string_view, const TFontSpec&) override { return 0; }
   void Save() override {}
   void Restore() override {}
   void Concat(const TMatrix&) override {}
