@@ -1,14 +1,19 @@
 # `make run` builds the Linux program and starts it on $DISPLAY.
 # `make test` builds the Linux and the Windows program and runs every test.
 # `make fuzz` runs the fuzzers for FUZZ_SECONDS each (`make test` gives them 15).
+# `make package` builds the packages into dist/.
 JOBS ?= 2
 NATIVE := build/native
 WINDOWS := build/windows
 ASAN := build/asan
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 600
+DIST := dist
+# Every build takes its times from the last commit, so two builds of one commit can be compared.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+export SOURCE_DATE_EPOCH
 
-.PHONY: run test native windows sanitize fuzz
+.PHONY: run test native windows package sanitize fuzz
 
 run:
 	tools/deps.sh run
@@ -20,8 +25,9 @@ run:
 
 test:
 	tools/deps.sh test
-	$(MAKE) windows native
+	$(MAKE) package native
 	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
+	tools/check-reproducible-windows.sh $(WINDOWS)
 	$(MAKE) sanitize
 	$(MAKE) fuzz FUZZ_SECONDS=15
 
@@ -31,7 +37,10 @@ windows:
 
 native:
 	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLOCK_BUILD_TESTS=ON \
-	  -DCLOCK_WINDOWS_EXE=$(CURDIR)/$(WINDOWS)/clock.exe
+	  -DCLOCK_WINDOWS_EXE=$(CURDIR)/$(WINDOWS)/clock.exe -DCLOCK_DIST_DIR=$(CURDIR)/$(DIST)
+
+package: windows
+	tools/package-windows.sh $(WINDOWS) $(DIST)
 	cmake --build $(NATIVE) -j $(JOBS)
 
 # The unit tests and the headless tool under AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -12,6 +12,7 @@ test_packages=(
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine libgl1-mesa-dri
   xvfb xauth openbox xdotool wmctrl x11-utils x11-apps faketime imagemagick
   clang libclang-rt-14-dev
+  nsis zip unzip
 )
 
 case "${1:-}" in
