@@ -9,6 +9,7 @@
 
 #include "ui/Platform.h"
 #include "ui/cairo/FontSet.h"
+#include "ui/posix/LocalClock.h"
 #include "ui/x11/Connection.h"
 #include "ui/x11/TimerList.h"
 
@@ -35,6 +36,7 @@ class X11Platform final : public Platform {
   Connection connection_;
   cairo::FontSet fonts_;
   TimerList timers_;
+  LocalClock localClock_;
   bool quitting_ = false;
 };
 
