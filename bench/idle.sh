@@ -5,8 +5,9 @@
 # Each run starts both afresh, lets them settle, then samples them over the same seconds:
 # CPU time of the client and of its X server as the scheduler counts it
 # (/proc/PID/task/*/schedstat, nanoseconds), wake-ups (voluntary and involuntary context
-# switches), resident memory (VmRSS, VmHWM) and proportional memory (Pss, from
-# smaps_rollup) of both, and the time from start to the first painted frame. It prints the
+# switches, and the voluntary ones alone), resident memory (VmRSS, VmHWM) and proportional
+# memory (Pss, from smaps_rollup) of both, and the time from start to the first painted
+# frame. It prints the
 # median of the runs for each program, the ratio clock ÷ xclock of the medians and the
 # ratio of each run. Figures only: the machine's other load shows in them.
 # Usage: bench/idle.sh PATH-TO-CLOCK [SECONDS [RUNS]]   (60 seconds, 3 runs by default)
@@ -67,10 +68,13 @@ EOF
 
 # Figures of a running process from /proc, summed over its threads where they are per thread.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {printf "%d", t}'; }
-wakeups() {
+# context_switches PID voluntary|nonvoluntary: the first are the program's own waits, the
+# others preemptions, which grow with the machine's other load.
+context_switches() {
   cat /proc/"$1"/task/*/status 2>/dev/null |
-    awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ {n += $2} END {printf "%d", n}'
+    awk -v kind="$2_ctxt_switches:" '$1 == kind {n += $2} END {printf "%d", n}'
 }
+wakeups() { echo $(($(context_switches "$1" voluntary) + $(context_switches "$1" nonvoluntary))); }
 status_kib() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status"; }
 pss_kib() { awk '$1 == "Pss:" {print $2}' "/proc/$1/smaps_rollup"; }
 
@@ -135,21 +139,24 @@ figure() { printf '%s\t%s\t%s\n' "$1" "$2" "$3"; }
 # same measured seconds.
 sample() {
   local pid
-  local -A cpu0 wake0 cpu wake
+  local -A cpu0 wake0 own0 cpu wake own
   sleep "$settle"
   for pid in "$clock_pid" "$clock_server" "$xclock_pid" "$xclock_server"; do
-    cpu0[$pid]=$(cpu_ns "$pid") wake0[$pid]=$(wakeups "$pid")
+    cpu0[$pid]=$(cpu_ns "$pid") wake0[$pid]=$(wakeups "$pid") own0[$pid]=$(context_switches "$pid" voluntary)
   done
   sleep "$seconds"
   for pid in "$clock_pid" "$clock_server" "$xclock_pid" "$xclock_server"; do
     cpu[$pid]=$(($(cpu_ns "$pid") - cpu0[$pid])) wake[$pid]=$(($(wakeups "$pid") - wake0[$pid]))
+    own[$pid]=$(($(context_switches "$pid" voluntary) - own0[$pid]))
   done
   figure "client CPU (ms)" "$(ms "${cpu[$clock_pid]}")" "$(ms "${cpu[$xclock_pid]}")"
   figure "X server CPU (ms)" "$(ms "${cpu[$clock_server]}")" "$(ms "${cpu[$xclock_server]}")"
   figure "client + X server CPU (ms)" "$(ms $((cpu[$clock_pid] + cpu[$clock_server])))" \
     "$(ms $((cpu[$xclock_pid] + cpu[$xclock_server])))"
   figure "client wake-ups" "${wake[$clock_pid]}" "${wake[$xclock_pid]}"
+  figure "client wake-ups, voluntary" "${own[$clock_pid]}" "${own[$xclock_pid]}"
   figure "X server wake-ups" "${wake[$clock_server]}" "${wake[$xclock_server]}"
+  figure "X server wake-ups, voluntary" "${own[$clock_server]}" "${own[$xclock_server]}"
   figure "client CPU per wake-up (us)" "$(per_wakeup_us "${cpu[$clock_pid]}" "${wake[$clock_pid]}")" \
     "$(per_wakeup_us "${cpu[$xclock_pid]}" "${wake[$xclock_pid]}")"
   local key
