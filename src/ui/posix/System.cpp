@@ -11,11 +11,15 @@ std::filesystem::path ExecutablePath() {
 }
 
 TTimeOfDay LocalTimeOfDay() {
+  // localtime_r is not bound to re-read TZ; tzset makes a changed zone count.
+  tzset();
+  return LocalTimeOfDayInLoadedZone();
+}
+
+TTimeOfDay LocalTimeOfDayInLoadedZone() {
   timespec now{};
   if (clock_gettime(CLOCK_REALTIME, &now) != 0)
     throw std::system_error(errno, std::generic_category(), "clock_gettime");
-  // localtime_r is not bound to re-read TZ; tzset makes a changed zone count.
-  tzset();
   std::tm local{};
   if (localtime_r(&now.tv_sec, &local) == nullptr)
     throw std::system_error(errno, std::generic_category(), "localtime_r");

@@ -10,5 +10,7 @@ namespace ui {
 std::filesystem::path ExecutablePath();
 // Read afresh at each call, so that a change of time zone or daylight saving shows at once.
 TTimeOfDay LocalTimeOfDay();
+// In the time zone as last looked up (by tzset), without looking at it again.
+TTimeOfDay LocalTimeOfDayInLoadedZone();
 
 }  // namespace ui

@@ -56,7 +56,7 @@ std::unique_ptr<PlatformTimer> X11Platform::StartTimer(std::uint32_t intervalMs,
   return std::make_unique<Timer>(timers_, id);
 }
 
-TTimeOfDay X11Platform::LocalTime() { return LocalTimeOfDay(); }
+TTimeOfDay X11Platform::LocalTime() { return localClock_.Read(Clock::now()); }
 
 std::filesystem::path X11Platform::ExecutablePath() { return ui::ExecutablePath(); }
 

@@ -10,6 +10,7 @@
 #include "ui/Platform.h"
 #include "ui/cairo/FontSet.h"
 #include "ui/posix/CloseSignals.h"
+#include "ui/posix/LocalClock.h"
 #include "ui/posix/StandardStreams.h"
 #include "ui/x11/Connection.h"
 #include "ui/x11/TimerList.h"
@@ -42,6 +43,7 @@ class X11Platform final : public Platform {
   Connection connection_;
   cairo::FontSet fonts_;
   TimerList timers_;
+  LocalClock localClock_;
   bool quitting_ = false;
 };
 
