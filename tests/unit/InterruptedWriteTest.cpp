@@ -156,8 +156,8 @@ TEST(KilledWriter, TemporaryFilesOfDeadWritersAreRemovedOthersStay) {
   for (const auto& name : unrelated) std::ofstream(folder.path() / name) << "x";
 
   // A second writer runs while the first is between writing its file and renaming it.
-  ui::ReplaceFile(file, "first\r\n", std::nullopt, [&] {
-    ui::ReplaceFile(file, "second\r\n", std::nullopt);
+  ui::ReplaceFile(file, "first\r\n", nullptr, [&] {
+    ui::ReplaceFile(file, "second\r\n", nullptr);
     EXPECT_EQ(ReadBytes(file), "second\r\n");
   });
 

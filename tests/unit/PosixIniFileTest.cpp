@@ -190,32 +190,55 @@ TEST_F(PosixIniFile, ReadOnlyFileIsReadButNotWritten) {
   EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{"clock.ini"});
 }
 
-TEST_F(PosixIniFile, ReadOnlyFolderFailsAndStaysAsItWas) {
-  const std::optional<std::string> kFiles[] = {"[Form]\r\nX=5\r\n", std::nullopt};
+// Without the file there is nothing to write in place; a file that may be written is written
+// where it is, keeping its inode, and a read-only one stays as it was.
+TEST_F(PosixIniFile, ReadOnlyFolderWritesOnlyAWritableFileInPlace) {
+  const struct {
+    const char* name;
+    std::optional<mode_t> fileMode;  // none: no file
+    std::optional<std::string> after;  // none: the write fails
+  } cases[] = {
+      {"no file", std::nullopt, std::nullopt},
+      {"writable file", 0666, "[Form]\r\nX=600\r\nY=7\r\n"},
+      {"read-only file", 0444, std::nullopt},
+  };
+  const std::string before = "[Form]\r\nX=5\r\n";
   const fs::path locked = folder_.path() / "locked";
   const fs::path file = locked / "clock.ini";
   fs::create_directory(locked);
   // Lets the unprivileged user in, but not write to `locked`.
   fs::permissions(folder_.path(), static_cast<fs::perms>(0755));
-  for (const auto& before : kFiles) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     fs::permissions(locked, static_cast<fs::perms>(0755));
     fs::remove(file);
-    if (before) {
-      WriteBytes(file, *before);
-      fs::permissions(file, static_cast<fs::perms>(0666));
+    if (c.fileMode) {
+      WriteBytes(file, before);
+      fs::permissions(file, static_cast<fs::perms>(*c.fileMode));
     }
+    struct stat old {};
+    ::stat(file.c_str(), &old);
     fs::permissions(locked, static_cast<fs::perms>(0555));
 
     const auto thrown = ThrownWithoutPrivileges([&locked, &file] {
       // Failing for want of a way in would prove nothing.
       if (::access(locked.c_str(), R_OK | X_OK) != 0) throw std::runtime_error("cannot reach the folder");
-      ui::TIniFile(file).WriteInteger("Form", "X", 6);
+      ui::TIniFile ini(file);
+      ini.WriteInteger("Form", "X", 600);
+      ini.WriteInteger("Form", "Y", 7);
     });
-    ASSERT_TRUE(thrown.has_value());
-    EXPECT_NE(thrown->find(file.string()), std::string::npos) << *thrown;
-    EXPECT_EQ(Entries(locked), before ? std::set<std::string>{"clock.ini"} : std::set<std::string>{});
-    if (before) {
-      EXPECT_EQ(ReadBytes(file), *before);
+    EXPECT_EQ(Entries(locked), c.fileMode ? std::set<std::string>{"clock.ini"} : std::set<std::string>{});
+    if (c.after) {
+      EXPECT_FALSE(thrown.has_value()) << *thrown;
+      EXPECT_EQ(ReadBytes(file), *c.after);
+      struct stat now {};
+      ASSERT_EQ(::stat(file.c_str(), &now), 0);
+      EXPECT_EQ(now.st_ino, old.st_ino);
+      EXPECT_EQ(now.st_mode, old.st_mode);
+    } else {
+      ASSERT_TRUE(thrown.has_value());
+      EXPECT_NE(thrown->find(file.string()), std::string::npos) << *thrown;
+      if (c.fileMode) EXPECT_EQ(ReadBytes(file), before);
     }
   }
 }
@@ -223,8 +246,9 @@ TEST_F(PosixIniFile, ReadOnlyFolderFailsAndStaysAsItWas) {
 TEST_F(PosixIniFile, WriteStoppedBeforeTheRenameLeavesTheOldFile) {
   const std::string before = "[Form]\r\nX=5\r\n";
   WriteBytes(file_, before);
-  const ui::FileAccess access{0644, ::getuid(), ::getgid()};
-  EXPECT_THROW(ui::ReplaceFile(file_, "[Form]\r\nX=6\r\n", access, [] { throw std::runtime_error("stopped"); }),
+  const auto old = ui::OpenRegularFile(file_);
+  ASSERT_TRUE(old);
+  EXPECT_THROW(ui::ReplaceFile(file_, "[Form]\r\nX=6\r\n", &*old, [] { throw std::runtime_error("stopped"); }),
                std::runtime_error);
   EXPECT_EQ(ReadBytes(file_), before);
   EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{"clock.ini"});
@@ -325,27 +349,18 @@ TEST_F(PosixIniFile, LeavesWhatIsNoRegularFileAlone) {
   }
 }
 
-// A file beyond 1 MiB is not ours: neither read in part nor rewritten.
-TEST_F(PosixIniFile, OversizedFileIsNeitherReadNorWritten) {
-  const std::string head = "[Form]\r\nX=5\r\n;";
-  const std::size_t limit = 1024 * 1024;
-  const struct {
-    std::size_t size;
-    std::int32_t read;
-    bool writes;
-  } cases[] = {{limit, 5, true}, {limit + 1, 7, false}};
-  for (const auto& c : cases) {
-    const std::string before = head + std::string(c.size - head.size(), 'a');
-    WriteBytes(file_, before);
+// Any size is read, and written back with every other byte kept; the values written come
+// right after the section, so nothing past them needs reading.
+TEST_F(PosixIniFile, LargeFilesAreReadAndWrittenWhole) {
+  const std::string head = "[Form]\r\nX=5\r\n";
+  for (const std::size_t tail : {std::size_t{1024 * 1024 + 1}, std::size_t{20 * 1024 * 1024}}) {
+    const std::string rest = "[Other]\r\n;" + std::string(tail, 'a') + "\r\n";
+    WriteBytes(file_, head + rest);
     ui::TIniFile ini(file_);
-    EXPECT_EQ(ini.ReadInteger("Form", "X", 7), c.read) << c.size;
-    if (c.writes) {
-      ini.WriteInteger("Form", "X", 6);
-      EXPECT_EQ(ini.ReadInteger("Form", "X", 7), 6);
-    } else {
-      EXPECT_THROW(ini.WriteInteger("Form", "X", 6), ui::EIniFileException);
-      EXPECT_EQ(ReadBytes(file_), before);
-    }
+    EXPECT_EQ(ini.ReadInteger("Form", "X", 7), 5) << tail;
+    ini.WriteInteger("Form", "X", 61);
+    ini.WriteInteger("Form", "Y", 62);
+    EXPECT_TRUE(ReadBytes(file_) == "[Form]\r\nX=61\r\nY=62\r\n" + rest) << tail;
     EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{"clock.ini"});
   }
 }

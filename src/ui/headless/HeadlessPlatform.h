@@ -35,7 +35,8 @@ class HeadlessPlatform : public Platform {
   std::unique_ptr<PlatformTimer> StartTimer(std::uint32_t intervalMs,
                                             std::function<void()> onTimer) override;
   TTimeOfDay LocalTime() override;
-  std::filesystem::path ExecutablePath() override { return executable_; }
+  // Throws when set to none, as where the system cannot tell the program's path.
+  std::filesystem::path ExecutablePath() override;
   // Those of the Windows version when one is set; otherwise "win8style" and the desktop's
   // sans-serif family.
   TLook Look() override;
@@ -45,7 +46,7 @@ class HeadlessPlatform : public Platform {
   // The desktop as the caller wants it. The local time runs on with virtual time; it starts
   // as the real local time, and the executable as the real one.
   void SetLocalTime(TTimeOfDay time);
-  void SetExecutablePath(std::filesystem::path path) { executable_ = std::move(path); }
+  void SetExecutablePath(std::optional<std::filesystem::path> path) { executable_ = std::move(path); }
   void SetWindowsVersion(std::optional<TWindowsVersion> version) { version_ = version; }
 
   // Windows still open, in the order they were made; Window() is the first of them.
@@ -74,7 +75,7 @@ class HeadlessPlatform : public Platform {
   std::vector<std::string> errors_;
   std::uint32_t localTimeMs_;
   std::uint64_t localTimeSetAt_ = 0;
-  std::filesystem::path executable_;
+  std::optional<std::filesystem::path> executable_;
   std::optional<TWindowsVersion> version_;
 };
 
