@@ -1,12 +1,17 @@
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -16,6 +21,7 @@
 
 #include "ui/IniFile.h"
 #include "ui/posix/SafeFile.h"
+#include "ui/posix/System.h"
 
 namespace {
 
@@ -363,6 +369,140 @@ TEST_F(PosixIniFile, LargeFilesAreReadAndWrittenWhole) {
     EXPECT_TRUE(ReadBytes(file_) == "[Form]\r\nX=61\r\nY=62\r\n" + rest) << tail;
     EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{"clock.ini"});
   }
+}
+
+// An access list as the kernel stores it: user::rw-, user:nobody:rw-, group::---, mask::rw-, other::---.
+std::string AccessList() {
+  const auto entry = [](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+    std::string bytes(8, '\0');
+    std::memcpy(bytes.data(), &tag, 2);
+    std::memcpy(bytes.data() + 2, &perm, 2);
+    std::memcpy(bytes.data() + 4, &id, 4);
+    return bytes;
+  };
+  constexpr std::uint32_t kVersion = 2, kNoId = 0xFFFFFFFF;
+  std::string list(reinterpret_cast<const char*>(&kVersion), 4);
+  list += entry(0x01, 6, kNoId) + entry(0x02, 6, 65534) + entry(0x04, 0, kNoId) + entry(0x10, 6, kNoId) +
+          entry(0x20, 0, kNoId);
+  return list;
+}
+
+std::optional<std::string> AttributeOf(const fs::path& file, const char* name) {
+  char value[256];
+  const ssize_t size = ::getxattr(file.c_str(), name, value, sizeof value);
+  if (size < 0) return std::nullopt;
+  return std::string(value, static_cast<std::size_t>(size));
+}
+
+// The mode's group bits show the list's mask, not what the group may do; the group gains nothing.
+TEST_F(PosixIniFile, KeepsAccessListsAndAttributes) {
+  WriteBytes(file_, "[Form]\r\nX=5\r\n");
+  const std::string acl = AccessList();
+  if (::setxattr(file_.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+      ::setxattr(file_.c_str(), "user.note", "kept", 4, 0) != 0) {
+    GTEST_SKIP() << "this file system holds no access lists or user attributes";
+  }
+  const mode_t mode = ModeOf(file_);
+  ui::TIniFile ini(file_);
+  ini.WriteInteger("Form", "X", 6);
+  EXPECT_EQ(ReadBytes(file_), "[Form]\r\nX=6\r\n");
+  EXPECT_EQ(ModeOf(file_), mode);
+  EXPECT_EQ(AttributeOf(file_, "system.posix_acl_access"), acl);
+  EXPECT_EQ(AttributeOf(file_, "user.note"), "kept");
+}
+
+// While it holds the old file's contents, the new file is its writer's alone.
+TEST_F(PosixIniFile, NewContentsAreNeverReadableByOthersBeforeTheRename) {
+  WriteBytes(file_, "[Form]\r\nX=5\r\n");
+  fs::permissions(file_, static_cast<fs::perms>(0644));
+  const auto old = ui::OpenRegularFile(file_);
+  ASSERT_TRUE(old);
+  std::set<mode_t> whileWriting;
+  const auto temporaryMode = [&] {
+    for (const auto& name : Entries(folder_.path()))
+      if (name != "clock.ini") return ModeOf(folder_.path() / name);
+    throw std::runtime_error("no temporary file");
+  };
+  ui::ReplaceFile(
+      file_,
+      [&](const auto& put) {
+        whileWriting.insert(temporaryMode());
+        put("[Form]\r\n");
+        whileWriting.insert(temporaryMode());
+        put("X=6\r\n");
+      },
+      &*old, [&] { EXPECT_EQ(temporaryMode(), 0644u); });
+  EXPECT_EQ(whileWriting, std::set<mode_t>{0600});
+  EXPECT_EQ(ModeOf(file_), 0644u);
+}
+
+// Temporary files of other users stay, whoever closes; a writer's own dead ones go.
+TEST_F(PosixIniFile, RemovesOnlyItsOwnLeftovers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may plant another user's files";
+  const fs::path theirs = folder_.path() / ".clock.ini.0badf00d.tmp";
+  const fs::path ours = folder_.path() / ".clock.ini.00c0ffee.tmp";
+  WriteBytes(theirs, "theirs");
+  WriteBytes(ours, "ours");
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  ui::TIniFile(file_).WriteInteger("Form", "X", 1);
+  EXPECT_EQ(Entries(folder_.path()), (std::set<std::string>{"clock.ini", theirs.filename().string()}));
+}
+
+// Links planted by another user in a folder everybody may write and nobody may remove others'
+// files from are not followed, as the kernel refuses them with fs.protected_symlinks; links
+// of the writer, or of the folder's owner, are.
+TEST_F(PosixIniFile, FollowsLinksInSharedFoldersOnlyAsTheKernelWould) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may make links of other users";
+  const fs::path shared = folder_.path() / "shared";
+  fs::create_directory(shared);
+  fs::permissions(shared, static_cast<fs::perms>(01777));
+  const fs::path victim = folder_.path() / "private.ini";
+  const struct {
+    const char* name;
+    uid_t linkOwner;
+    uid_t folderOwner;
+    bool followed;
+  } cases[] = {
+      {"another user's link", 65534, 0, false},
+      {"the writer's own link", 0, 65534, true},
+      {"the folder owner's link", 65534, 65534, true},
+  };
+  const fs::path link = shared / "clock.ini";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(victim, "secret\n");
+    fs::remove(link);
+    fs::create_symlink(victim, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+    fs::permissions(shared, static_cast<fs::perms>(01777));
+    ui::TIniFile ini(link);
+    if (c.followed) {
+      ini.WriteInteger("Form", "X", 1);
+      EXPECT_EQ(ReadBytes(victim), "secret\n[Form]\nX=1\n");
+    } else {
+      EXPECT_THROW(ini.WriteInteger("Form", "X", 1), ui::EIniFileException);
+      EXPECT_EQ(ReadBytes(victim), "secret\n");
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
+}
+
+// A lock that someone else holds on the folder delays the writes a moment only.
+TEST_F(PosixIniFile, SomeoneElsesLockDoesNotHoldTheWritesUp) {
+  const ui::FileDescriptor folder(::open(folder_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_EQ(::flock(folder.get(), LOCK_EX), 0);
+  const auto started = std::chrono::steady_clock::now();
+  ui::TIniFile ini(file_);
+  ini.WriteInteger("Form", "X", 1);
+  ini.WriteInteger("Form", "Y", 2);
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+  std::printf("[ locked   ] two writes beside a held lock: %.0f ms\n", took.count());
+  EXPECT_EQ(ReadBytes(file_), "[Form]\r\nX=1\r\nY=2\r\n");
+}
+
+TEST(PosixSystem, ExecutablePathIsTheFileStarted) {
+  EXPECT_EQ(ui::ExecutablePath(), fs::canonical("/proc/self/exe"));
 }
 
 }  // namespace

@@ -37,19 +37,23 @@ IniBytes BytesOf(const OpenedFile& file) {
 
 // A lock on the folder that all writers of its placement files take, so that the
 // writes of one object reach the file together. Anyone who may read the folder
-// can hold it too, so it is waited for a moment only, and the writes go on
-// without it after that. Folders that cannot be opened or locked go unlocked.
+// can hold it too, so it is waited for a while only (a close of another clock
+// takes a small part of that), and the writes go on without it after that.
+// Folders that cannot be opened or locked go unlocked.
 std::shared_ptr<void> LockFolderOf(const std::filesystem::path& file) {
-  constexpr auto kLongestWait = std::chrono::milliseconds(1000);
+  constexpr auto kLongestWait = std::chrono::milliseconds(2000);
   constexpr auto kRetry = std::chrono::milliseconds(5);
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
   auto fd = std::make_shared<FileDescriptor>(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd->get() < 0) return nullptr;
   const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
-  while (::flock(fd->get(), LOCK_EX | LOCK_NB) != 0) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) return nullptr;
-    std::this_thread::sleep_for(kRetry);
+  while (fd->get() >= 0 && ::flock(fd->get(), LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
+      *fd = FileDescriptor(-1);
+    } else {
+      std::this_thread::sleep_for(kRetry);
+    }
   }
+  // Held or not, it is not tried again by the same object.
   return fd;
 }
 
