@@ -9,9 +9,9 @@ clock_binary=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR
 source "$here/session.sh"
-# shellcheck source=checks.sh
+# shellcheck source-path=SCRIPTDIR
 source "$here/checks.sh"
-# shellcheck source=clock-window.sh
+# shellcheck source-path=SCRIPTDIR
 source "$here/clock-window.sh"
 
 session_start 1280x1024 || exit 1
@@ -79,8 +79,11 @@ for round in 1 2 3 4 5; do
     echo "round $round: file holds $result, windows were $first_rect and $second_rect"
   fi
 done
-((mixed == 0)) && pass "two clocks closed together leave one whole placement" ||
+if ((mixed == 0)); then
+  pass "two clocks closed together leave one whole placement"
+else
   fail "two clocks closed together: $mixed mixed files"
+fi
 
 # --- the program file replaced while it runs, as an upgrade does -------------------------------
 
