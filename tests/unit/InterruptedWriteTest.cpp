@@ -146,13 +146,15 @@ TEST(KilledWriter, LeavesAWholeFileAndNoPileOfTemporaryFiles) {
               kKills, static_cast<long long>(oneWrite.count()), seen.size(), possible.size(), leftoversSeen);
 }
 
-// A temporary file whose writer is gone goes; one still being written stays, and so do files
-// that only look alike.
+// A temporary file of a dead writer goes, found under the user's own name; one still being
+// written stays, and so do files that only look alike.
 TEST(KilledWriter, TemporaryFilesOfDeadWritersAreRemovedOthersStay) {
   const TemporaryFolder folder;
   const fs::path file = folder.path() / "clock.ini";
   const std::set<std::string> unrelated = {".clock.ini.backup", "clock.ini.0badf00d.tmp", ".other.ini.0badf00d.tmp"};
-  std::ofstream(folder.path() / ".clock.ini.0badf00d.tmp") << "[Form]\r\nX=";
+  char own[32];
+  std::snprintf(own, sizeof own, ".clock.ini.%08x.tmp", static_cast<unsigned>(::geteuid()));
+  std::ofstream(folder.path() / own) << "[Form]\r\nX=";
   for (const auto& name : unrelated) std::ofstream(folder.path() / name) << "x";
 
   // A second writer runs while the first is between writing its file and renaming it.

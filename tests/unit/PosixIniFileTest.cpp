@@ -436,16 +436,32 @@ TEST_F(PosixIniFile, NewContentsAreNeverReadableByOthersBeforeTheRename) {
   EXPECT_EQ(ModeOf(file_), 0644u);
 }
 
-// Temporary files of other users stay, whoever closes; a writer's own dead ones go.
+// Temporary files of other users stay, whoever closes, even one under the writer's own name;
+// the writer's own dead one goes. Planted in any number, they cost the writer nothing.
 TEST_F(PosixIniFile, RemovesOnlyItsOwnLeftovers) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may plant another user's files";
-  const fs::path theirs = folder_.path() / ".clock.ini.0badf00d.tmp";
-  const fs::path ours = folder_.path() / ".clock.ini.00c0ffee.tmp";
-  WriteBytes(theirs, "theirs");
-  WriteBytes(ours, "ours");
-  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
-  ui::TIniFile(file_).WriteInteger("Form", "X", 1);
-  EXPECT_EQ(Entries(folder_.path()), (std::set<std::string>{"clock.ini", theirs.filename().string()}));
+  const struct {
+    const char* name;
+    uid_t owner;
+    bool stays;
+  } cases[] = {
+      {".clock.ini.00000000.tmp", 0, false},
+      {".clock.ini.00000000.tmp", 65534, true},
+      {".clock.ini.0000fffe.tmp", 65534, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.owner));
+    const fs::path planted = folder_.path() / c.name;
+    WriteBytes(planted, "planted");
+    ASSERT_EQ(::chown(planted.c_str(), c.owner, c.owner), 0);
+    ui::TIniFile(file_).WriteInteger("Form", "X", 1);
+    EXPECT_EQ(ReadBytes(file_), "[Form]\r\nX=1\r\n");
+    std::set<std::string> expected{"clock.ini"};
+    if (c.stays) expected.insert(c.name);
+    EXPECT_EQ(Entries(folder_.path()), expected);
+    if (c.stays) EXPECT_EQ(ReadBytes(planted), "planted");
+    fs::remove(planted);
+  }
 }
 
 // Links planted by another user in a folder everybody may write and nobody may remove others'

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -28,36 +27,46 @@ std::string TemporaryName(const std::string& besideName, unsigned number) {
   return "." + besideName + suffix;
 }
 
-bool IsTemporaryName(std::string_view name, const std::string& besideName) {
-  const std::string pattern = TemporaryName(besideName, 0);
-  if (name.size() != pattern.size()) return false;
-  const std::size_t digits = besideName.size() + 2;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const bool digit = i >= digits && i < digits + 8;
-    if (digit ? !std::isxdigit(static_cast<unsigned char>(name[i])) : name[i] != pattern[i]) return false;
-  }
-  return true;
+// Removes a writer's own temporary file left by a writer of the same user killed
+// before its rename: one that can be locked, as a live writer holds its lock.
+// Whether it went.
+bool RemoveIfLeftOver(int folder, const std::string& name) {
+  const FileDescriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
+  // Only while the name still stands for the file that was locked.
+  struct stat locked {}, named {};
+  return ::fstat(fd.get(), &locked) == 0 && S_ISREG(locked.st_mode) && locked.st_uid == ::geteuid() &&
+         ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && locked.st_dev == named.st_dev &&
+         locked.st_ino == named.st_ino && ::unlinkat(folder, name.c_str(), 0) == 0;
 }
 
 // A new, uniquely named file in a folder, removed again unless Keep() is
-// called once it has been renamed into place. It stays locked while open,
-// which tells RemoveLeftovers that its writer is alive.
+// called once it has been renamed into place. Its name is first the user's own
+// (the user id in it), so a killed writer's file is found without searching the
+// folder and replaced by the next; a random one where that is taken. It stays
+// locked while open, which tells the next writer that its writer is alive.
 class TemporaryFile {
  public:
   TemporaryFile(int folder, const std::string& besideName, mode_t mode) : folder_(folder) {
     std::random_device random;
-    // Collisions need another process picking the same random name.
+    const std::string own = TemporaryName(besideName, ::geteuid());
+    // The own name, once more after a dead writer's file there is removed; then random
+    // names, where collisions need another process picking the same one.
+    int ownTries = 2;
     for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string name = TemporaryName(besideName, static_cast<unsigned>(random()));
+      const bool useOwn = ownTries-- > 0;
+      const std::string name = useOwn ? own : TemporaryName(besideName, static_cast<unsigned>(random()));
       FileDescriptor fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
       if (fd.get() < 0) {
         if (errno != EEXIST) ThrowErrno("cannot create a file beside it");
+        if (useOwn && !RemoveIfLeftOver(folder, own)) ownTries = 0;
         continue;
       }
-      // Left unlocked where the file system has no locks; RemoveLeftovers cannot lock there either.
+      // Left unlocked where the file system has no locks; RemoveIfLeftOver cannot lock there either.
       // Held by someone else already (root may open any file): a name to leave to them.
       if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::unlinkat(folder, name.c_str(), 0);
+        ownTries = 0;
         continue;
       }
       // Another writer may have taken it for a leftover before the lock: then take another.
@@ -95,30 +104,6 @@ void WriteAll(int fd, std::string_view bytes) {
       ThrowErrno("cannot write the new contents");
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
-// Removes this user's temporary files of writers killed before their rename;
-// other users' are theirs to remove. A live writer holds the lock on its file,
-// so only those of dead ones can be locked. A leftover that cannot be removed
-// does no harm: nothing reads it.
-void RemoveLeftovers(int folder, const std::filesystem::path& folderPath, const std::string& besideName) {
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folderPath, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (!IsTemporaryName(name, besideName)) continue;
-    struct stat status {};
-    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_uid != ::geteuid())
-      continue;
-    const FileDescriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
-    // Only while the name still stands for the file that was locked.
-    struct stat locked {}, named {};
-    if (::fstat(fd.get(), &locked) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
-      ::unlinkat(folder, name.c_str(), 0);
-    }
   }
 }
 
@@ -268,7 +253,6 @@ void ReplaceFile(const std::filesystem::path& target, const FileWriter& write, c
   if (folder.get() < 0) ThrowErrno("cannot open the folder");
   const std::string name = target.filename().string();
 
-  RemoveLeftovers(folder.get(), folderPath, name);
   // A new file holds nothing private yet and takes the folder's defaults; a copy of
   // an old one stays its writer's alone until it has the old one's access.
   TemporaryFile temporary(folder.get(), name, old ? 0600 : 0644);

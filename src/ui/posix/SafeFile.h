@@ -72,8 +72,8 @@ using FileWriter = std::function<void(const std::function<void(std::string_view)
 // (access lists among them) and owner (only where the writer may give files
 // away); otherwise 0644 less the umask and the writer as its owner.
 // `beforeRename` runs just before the rename (tests simulate a crash there).
-// The temporary file is gone after any error; those of this user's writers
-// killed before their rename are removed first. Throws std::system_error.
+// The temporary file is gone after any error; one of this user's writers
+// killed before their rename is replaced. Throws std::system_error.
 void ReplaceFile(const std::filesystem::path& target, const FileWriter& write, const OpenedFile* old,
                  const std::function<void()>& beforeRename = {});
 void ReplaceFile(const std::filesystem::path& target, std::string_view bytes, const OpenedFile* old,
