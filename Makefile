@@ -7,7 +7,11 @@ JOBS ?= 2
 FUZZ_SECONDS ?= 600
 DIST := dist
 
-.PHONY: run test native windows sanitize fuzz package
+# Every build takes its times from the last commit, so two builds of one commit can be compared.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+export SOURCE_DATE_EPOCH
+
+.PHONY: run test native windows package sanitize fuzz
 
 run:
 	tools/deps.sh run
@@ -19,8 +23,9 @@ run:
 
 test:
 	tools/deps.sh test
-	$(MAKE) windows package native
+	$(MAKE) package native
 	ctest --preset native -j $(JOBS)
+	tools/check-reproducible-windows.sh build/windows
 	$(MAKE) sanitize
 	$(MAKE) fuzz FUZZ_SECONDS=15
 
@@ -47,7 +52,8 @@ fuzz:
 	ctest --preset fuzz
 
 # One line per package; each script builds in a tree of its own and writes into $(DIST).
-package:
+package: windows
 	tools/deps.sh test
 	rm -rf $(DIST)
 	tools/package-deb.sh build/package
+	tools/package-windows.sh build/windows $(DIST)

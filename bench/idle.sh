@@ -2,20 +2,26 @@
 # What the clock costs while it just shows the time, next to xclock doing the same:
 # the clock and `xclock -analog -update 1` run side by side, each alone on its own Xvfb
 # display without a window manager, at their default size and with a 2000 × 2000 face.
-# For each it prints the CPU time of the client and of its X server over the measured
-# seconds (from /proc/PID/stat), the peak resident memory (VmHWM) and the time from start
-# to the first painted frame, with the ratio clock ÷ xclock.
-# Usage: bench/idle.sh PATH-TO-CLOCK [SECONDS]   (60 seconds by default)
+# Each run starts both afresh, lets them settle, then samples them over the same seconds:
+# CPU time of the client and of its X server as the scheduler counts it
+# (/proc/PID/task/*/schedstat, nanoseconds), wake-ups (voluntary and involuntary context
+# switches, and the voluntary ones alone), resident memory (VmRSS, VmHWM) and proportional
+# memory (Pss, from smaps_rollup) of both, and the time from start to the first painted
+# frame. It prints the
+# median of the runs for each program, the ratio clock ÷ xclock of the medians and the
+# ratio of each run. Figures only: the machine's other load shows in them.
+# Usage: bench/idle.sh PATH-TO-CLOCK [SECONDS [RUNS]]   (60 seconds, 3 runs by default)
 set -euo pipefail
 
 clock_binary=$(realpath "$1")
 seconds=${2:-60}
+runs=${3:-3}
+# Start-up work (fonts, the first paints, the window's mapping) is over by then.
+settle=5
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=SCRIPTDIR/../tests/e2e/session.sh
 source "$here/../tests/e2e/session.sh"
 session_tmpdir
-
-ticks=$(getconf CLK_TCK)
 
 # Starts a program on $DISPLAY and prints "MILLISECONDS PID" once the face's centre (X, Y)
 # is painted: no longer the white of the root window, which also stays the colour of
@@ -60,12 +66,17 @@ print(round((time.monotonic() - start) * 1000, 1), program.pid, flush=True)
 program.wait()
 EOF
 
-cpu_ticks() { awk '{sub(/^.*\) /, ""); print $12 + $13}' "/proc/$1/stat"; }
-# The scheduler's own count, in milliseconds, for all threads: finer than the ticks above.
-cpu_ms() { awk '/^se.sum_exec_runtime/ {t += $NF} END {printf "%.3f", t}' /proc/"$1"/task/*/sched; }
-ms() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", b - a}'; }
-secs() { awk -v t="$ticks" -v n="$1" 'BEGIN {printf "%.2f", n / t}'; }
-hwm_kib() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
+# Figures of a running process from /proc, summed over its threads where they are per thread.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {printf "%d", t}'; }
+# context_switches PID voluntary|nonvoluntary: the first are the program's own waits, the
+# others preemptions, which grow with the machine's other load.
+context_switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null |
+    awk -v kind="$2_ctxt_switches:" '$1 == kind {n += $2} END {printf "%d", n}'
+}
+wakeups() { echo $(($(context_switches "$1" voluntary) + $(context_switches "$1" nonvoluntary))); }
+status_kib() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status"; }
+pss_kib() { awk '$1 == "Pss:" {print $2}' "/proc/$1/smaps_rollup"; }
 
 # launch X Y COMMAND...: starts the program on $SESSION_DISPLAY through first_frame.py and
 # sets LAUNCHED_MS, LAUNCHED_PID and LAUNCHED_WATCHER (the script, which ends with it).
@@ -81,8 +92,10 @@ launch() {
   LAUNCHED_MS=${out% *} LAUNCHED_PID=${out#* }
 }
 
-# Start-up time varies from run to run; the median of a few stands for it.
+# Start-up time varies from start to start; the median of a few stands for it in a run.
 starts=5
+
+median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 # start SCREEN X Y COMMAND...: a display of its own; the program is started there a few
 # times for its start-up time, then once more to be measured idle. Sets STARTED_PID,
@@ -99,36 +112,16 @@ start() {
   done
   launch "$x" "$y" "$@"
   session_defer "session_stop_pid $LAUNCHED_PID"
-  local median
-  median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$((starts / 2 + 1))p")
-  STARTED_PID=$LAUNCHED_PID STARTED_SERVER=$SESSION_XVFB_PID STARTED_FIRST=$median
+  STARTED_PID=$LAUNCHED_PID STARTED_SERVER=$SESSION_XVFB_PID
+  STARTED_FIRST=$(printf '%s\n' "${times[@]}" | median)
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "-"}'; }
-
-row() { printf '  %-40s %10s %10s %8s\n' "$1" "$2" "$3" "$(ratio "$2" "$3")"; }
-
-# measure LABEL: both programs are running; samples them over the same seconds.
-measure() {
-  local c0 cs0 x0 xs0 c1 cs1 x1 xs1 cm0 csm0 xm0 xsm0 cm1 csm1 xm1 xsm1
-  c0=$(cpu_ticks "$clock_pid") cs0=$(cpu_ticks "$clock_server")
-  x0=$(cpu_ticks "$xclock_pid") xs0=$(cpu_ticks "$xclock_server")
-  cm0=$(cpu_ms "$clock_pid") csm0=$(cpu_ms "$clock_server")
-  xm0=$(cpu_ms "$xclock_pid") xsm0=$(cpu_ms "$xclock_server")
-  sleep "$seconds"
-  c1=$(cpu_ticks "$clock_pid") cs1=$(cpu_ticks "$clock_server")
-  x1=$(cpu_ticks "$xclock_pid") xs1=$(cpu_ticks "$xclock_server")
-  cm1=$(cpu_ms "$clock_pid") csm1=$(cpu_ms "$clock_server")
-  xm1=$(cpu_ms "$xclock_pid") xsm1=$(cpu_ms "$xclock_server")
-  echo "$1, ${seconds} s:"
-  printf '  %-40s %10s %10s %8s\n' "" clock xclock ratio
-  row "client CPU (s)" "$(secs $((c1 - c0)))" "$(secs $((x1 - x0)))"
-  row "X server CPU (s)" "$(secs $((cs1 - cs0)))" "$(secs $((xs1 - xs0)))"
-  row "client CPU, scheduler (ms)" "$(ms "$cm0" "$cm1")" "$(ms "$xm0" "$xm1")"
-  row "X server CPU, scheduler (ms)" "$(ms "$csm0" "$csm1")" "$(ms "$xsm0" "$xsm1")"
-  row "client peak memory, VmHWM (KiB)" "$(hwm_kib "$clock_pid")" "$(hwm_kib "$xclock_pid")"
-  row "X server peak memory, VmHWM (KiB)" "$(hwm_kib "$clock_server")" "$(hwm_kib "$xclock_server")"
-  row "start to first frame, median of $starts (ms)" "$clock_first" "$xclock_first"
+# start_both SCREEN X Y CLOCK XCLOCK-X XCLOCK-Y [XCLOCK-OPTION...]: the two, each at its face centre.
+start_both() {
+  start "$1" "$2" "$3" "$4"
+  clock_pid=$STARTED_PID clock_server=$STARTED_SERVER clock_first=$STARTED_FIRST
+  start "$1" "$5" "$6" xclock -analog -update 1 "${@:7}"
+  xclock_pid=$STARTED_PID xclock_server=$STARTED_SERVER xclock_first=$STARTED_FIRST
 }
 
 stop_both() {
@@ -138,25 +131,77 @@ stop_both() {
   session_stop_pid "$xclock_server"
 }
 
-# Default sizes: the clock's first run is 200 × 160 at the top-left corner; xclock's own
-# default is 164 × 164 there.
-mkdir -p "$SESSION_TMP/default" "$SESSION_TMP/large"
-cp "$clock_binary" "$SESSION_TMP/default/clock"
-# start_both SCREEN X Y CLOCK XCLOCK-X XCLOCK-Y [XCLOCK-OPTION...]: the two, each at its face centre.
-start_both() {
-  start "$1" "$2" "$3" "$4"
-  clock_pid=$STARTED_PID clock_server=$STARTED_SERVER clock_first=$STARTED_FIRST
-  start "$1" "$5" "$6" xclock -analog -update 1 "${@:7}"
-  xclock_pid=$STARTED_PID xclock_server=$STARTED_SERVER xclock_first=$STARTED_FIRST
+ms() { awk -v ns="$1" 'BEGIN {printf "%.3f", ns / 1e6}'; }
+per_wakeup_us() { awk -v ns="$1" -v n="$2" 'BEGIN {if (n > 0) printf "%.1f", ns / n / 1e3; else print 0}'; }
+figure() { printf '%s\t%s\t%s\n' "$1" "$2" "$3"; }
+
+# sample: both programs are running; prints "FIGURE<TAB>CLOCK<TAB>XCLOCK" lines for the
+# same measured seconds.
+sample() {
+  local pid
+  local -A cpu0 wake0 own0 cpu wake own
+  sleep "$settle"
+  for pid in "$clock_pid" "$clock_server" "$xclock_pid" "$xclock_server"; do
+    cpu0[$pid]=$(cpu_ns "$pid") wake0[$pid]=$(wakeups "$pid") own0[$pid]=$(context_switches "$pid" voluntary)
+  done
+  sleep "$seconds"
+  for pid in "$clock_pid" "$clock_server" "$xclock_pid" "$xclock_server"; do
+    cpu[$pid]=$(($(cpu_ns "$pid") - cpu0[$pid])) wake[$pid]=$(($(wakeups "$pid") - wake0[$pid]))
+    own[$pid]=$(($(context_switches "$pid" voluntary) - own0[$pid]))
+  done
+  figure "client CPU (ms)" "$(ms "${cpu[$clock_pid]}")" "$(ms "${cpu[$xclock_pid]}")"
+  figure "X server CPU (ms)" "$(ms "${cpu[$clock_server]}")" "$(ms "${cpu[$xclock_server]}")"
+  figure "client + X server CPU (ms)" "$(ms $((cpu[$clock_pid] + cpu[$clock_server])))" \
+    "$(ms $((cpu[$xclock_pid] + cpu[$xclock_server])))"
+  figure "client wake-ups" "${wake[$clock_pid]}" "${wake[$xclock_pid]}"
+  figure "client wake-ups, voluntary" "${own[$clock_pid]}" "${own[$xclock_pid]}"
+  figure "X server wake-ups" "${wake[$clock_server]}" "${wake[$xclock_server]}"
+  figure "X server wake-ups, voluntary" "${own[$clock_server]}" "${own[$xclock_server]}"
+  figure "client CPU per wake-up (us)" "$(per_wakeup_us "${cpu[$clock_pid]}" "${wake[$clock_pid]}")" \
+    "$(per_wakeup_us "${cpu[$xclock_pid]}" "${wake[$xclock_pid]}")"
+  local key
+  for key in VmRSS VmHWM; do
+    figure "client $key (KiB)" "$(status_kib "$clock_pid" $key)" "$(status_kib "$xclock_pid" $key)"
+  done
+  figure "client Pss (KiB)" "$(pss_kib "$clock_pid")" "$(pss_kib "$xclock_pid")"
+  for key in VmRSS VmHWM; do
+    figure "X server $key (KiB)" "$(status_kib "$clock_server" $key)" "$(status_kib "$xclock_server" $key)"
+  done
+  figure "X server Pss (KiB)" "$(pss_kib "$clock_server")" "$(pss_kib "$xclock_server")"
+  figure "start to first frame, median of $starts (ms)" "$clock_first" "$xclock_first"
 }
 
-start_both 1280x1024 100 80 "$SESSION_TMP/default/clock" 82 82
-measure "Default size"
-stop_both
+# report LABEL FILE: per figure, the medians over the runs, their ratio and each run's ratio.
+report() {
+  echo "$1, $runs runs of ${seconds} s after ${settle} s to settle (medians):"
+  printf '  %-44s %12s %12s %8s   %s\n' "" clock xclock ratio "ratio per run"
+  local figure clock xclock per_run
+  while IFS= read -r figure; do
+    clock=$(awk -F'\t' -v f="$figure" '$2 == f {print $3}' "$2" | median)
+    xclock=$(awk -F'\t' -v f="$figure" '$2 == f {print $4}' "$2" | median)
+    per_run=$(awk -F'\t' -v f="$figure" '$2 == f {printf "%s ", ($4 > 0) ? sprintf("%.2f", $3 / $4) : "-"}' "$2")
+    printf '  %-44s %12s %12s %8s   %s\n' "$figure" "$clock" "$xclock" \
+      "$(awk -v a="$clock" -v b="$xclock" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "-"}')" "$per_run"
+  done < <(awk -F'\t' '!seen[$2]++ {print $2}' "$2")
+}
 
-# Without a window manager the outer rectangle is the client area: a 2000 × 2000 face.
+# Default sizes: the clock's first run is 200 × 160 at the top-left corner; xclock's own
+# default is 164 × 164 there. Without a window manager the outer rectangle is the client
+# area, so the large placement file gives a 2000 × 2000 face.
+mkdir -p "$SESSION_TMP/default" "$SESSION_TMP/large"
+cp "$clock_binary" "$SESSION_TMP/default/clock"
 cp "$clock_binary" "$SESSION_TMP/large/clock"
 printf '[Form]\r\nX=0\r\nY=0\r\nW=2000\r\nH=2000\r\n' >"$SESSION_TMP/large/clock.ini"
-start_both 2100x2100 1000 1000 "$SESSION_TMP/large/clock" 1000 1000 -geometry 2000x2000+0+0
-measure "2000 x 2000 face"
-stop_both
+
+for ((run = 1; run <= runs; run++)); do
+  echo "idle.sh: run $run of $runs, default size" >&2
+  start_both 1280x1024 100 80 "$SESSION_TMP/default/clock" 82 82
+  sample | sed "s/^/$run\t/" >>"$SESSION_TMP/default.figures"
+  stop_both
+  echo "idle.sh: run $run of $runs, 2000 x 2000" >&2
+  start_both 2100x2100 1000 1000 "$SESSION_TMP/large/clock" 1000 1000 -geometry 2000x2000+0+0
+  sample | sed "s/^/$run\t/" >>"$SESSION_TMP/large.figures"
+  stop_both
+done
+report "Default size" "$SESSION_TMP/default.figures"
+report "2000 x 2000 face" "$SESSION_TMP/large.figures"

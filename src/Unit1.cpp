@@ -99,10 +99,23 @@ void TForm1::TimeDisp() {
   Line3->SetRotationAngle(static_cast<float>(hourPosition * 30.0 - 90.0));
 }
 
+namespace {
+
+// A program path that cannot be worked out leaves no file: one that cannot be read or written.
+std::filesystem::path PlacementFile(const ui::TApplication& application) {
+  try {
+    return ui::PlacementFileFor(application.ExecutablePath());
+  } catch (...) {
+    return {};
+  }
+}
+
+}  // namespace
+
 // A missing or unreadable placement leaves the window as it is; the keys after a failure
 // are not applied.
 void TForm1::ReadIni() {
-  const ui::TIniFile ini(ui::PlacementFileFor(Application().ExecutablePath()));
+  const ui::TIniFile ini(PlacementFile(Application()));
   try {
     Form1->SetLeft(ini.ReadInteger("Form", "X", 0));
     Form1->SetTop(ini.ReadInteger("Form", "Y", 0));
@@ -114,7 +127,7 @@ void TForm1::ReadIni() {
 
 // A placement that cannot be written is given up without a word; the file keeps what it had.
 void TForm1::WriteIni() {
-  ui::TIniFile ini(ui::PlacementFileFor(Application().ExecutablePath()));
+  ui::TIniFile ini(PlacementFile(Application()));
   try {
     ini.WriteInteger("Form", "X", Form1->Left());
     ini.WriteInteger("Form", "Y", Form1->Top());

@@ -14,6 +14,7 @@ test_packages=(
   xvfb xauth openbox xdotool wmctrl x11-utils x11-apps faketime imagemagick
   clang libclang-rt-dev python3
   dpkg-dev lintian desktop-file-utils appstream file man-db
+  nsis zip unzip
 )
 
 case "${1:-}" in

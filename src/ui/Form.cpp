@@ -133,9 +133,12 @@ void TForm::ScaleChanged() noexcept {
 }
 
 void TForm::CloseRequested() noexcept {
+  TCloseAction action = TCloseAction::caHide;
   Dispatch([&] {
-    TCloseAction action = TCloseAction::caHide;
     if (OnClose) OnClose(this, action);
+  });
+  // A failing handler is reported, but the close it was part of still ends the program.
+  Dispatch([&] {
     if (application_.MainForm() == this && action != TCloseAction::caNone &&
         action != TCloseAction::caMinimize)
       application_.Terminate();

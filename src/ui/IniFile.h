@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 
@@ -12,7 +13,7 @@ class EIniFileException : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Keeps only the path; every read or write goes to the file by itself.
+// Keeps the path; every read or write goes to the file by itself.
 class TIniFile {
  public:
   explicit TIniFile(std::filesystem::path fileName);  // touches no file
@@ -25,6 +26,9 @@ class TIniFile {
 
  private:
   std::filesystem::path fileName_;
+  // Where the system has one: held from the first write to the end, so that the
+  // writes of one object are not mixed with another's.
+  std::shared_ptr<void> writeLock_;
 };
 
 }  // namespace ui

@@ -1,15 +1,13 @@
 #include "ui/IniText.h"
 
 #include <algorithm>
-#include <cstddef>
+#include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace ui {
 namespace {
-
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 
 template <typename Char>
 using View = std::basic_string_view<Char>;
@@ -42,112 +40,205 @@ bool EqualsIgnoringCase(View<Char> a, View<Char> b) {
                     [](Char x, Char y) { return FoldAscii(x) == FoldAscii(y); });
 }
 
-// A line's content is [begin, end); its line ending runs up to next.
+// How the file's characters are stored after its BOM.
+enum class Order { kBytes, kLittleEndian, kBigEndian };
+
+struct Encoding {
+  Order order;
+  std::size_t bom;
+};
+
+bool IsAsciiText(unsigned char c) { return c == '\t' || c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F); }
+
+Encoding EncodingOf(const IniBytes& file) {
+  unsigned char b[4] = {};
+  const std::size_t got = file(0, reinterpret_cast<char*>(b), sizeof b);
+  if (got >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return {Order::kBytes, 3};
+  if (got >= 2 && b[0] == 0xFF && b[1] == 0xFE) return {Order::kLittleEndian, 2};
+  if (got >= 2 && b[0] == 0xFE && b[1] == 0xFF) return {Order::kBigEndian, 2};
+  // Without a BOM, two characters of ASCII text tell; a single one could be the
+  // start of single-byte text that was given a line after it.
+  if (got == 4 && IsAsciiText(b[0]) && b[1] == 0 && IsAsciiText(b[2]) && b[3] == 0) return {Order::kLittleEndian, 0};
+  if (got == 4 && b[0] == 0 && IsAsciiText(b[1]) && b[2] == 0 && IsAsciiText(b[3])) return {Order::kBigEndian, 0};
+  return {Order::kBytes, 0};
+}
+
+// The file's characters one after the other, read in blocks. An odd byte at
+// the end of a UTF-16 file is no character.
+template <typename Char>
+class CharReader {
+ public:
+  CharReader(const IniBytes& file, Encoding encoding) : file_(file), order_(encoding.order), offset_(encoding.bom) {}
+
+  std::optional<Char> Peek() {
+    if (next_ == chars_.size() && !Fill()) return std::nullopt;
+    return chars_[next_];
+  }
+  std::optional<Char> Next() {
+    const auto c = Peek();
+    if (c) {
+      ++next_;
+      ++position_;
+    }
+    return c;
+  }
+  // Characters read so far.
+  std::uint64_t Position() const { return position_; }
+
+  // Reads up to the next line break, which stays unread, keeping at most `keep` characters
+  // in `out`. Whether more than those were there.
+  bool SkipToLineBreak(std::basic_string<Char>& out, std::size_t keep) {
+    bool more = false;
+    while (next_ < chars_.size() || Fill()) {
+      const auto begin = chars_.begin() + static_cast<std::ptrdiff_t>(next_);
+      const auto end = chars_.begin() + static_cast<std::ptrdiff_t>(NextLineBreak());
+      const auto count = static_cast<std::size_t>(end - begin);
+      const std::size_t kept = std::min(count, keep - std::min(keep, out.size()));
+      out.append(begin, begin + static_cast<std::ptrdiff_t>(kept));
+      more = more || kept < count;
+      next_ += count;
+      position_ += count;
+      if (end != chars_.end()) break;
+    }
+    return more;
+  }
+
+ private:
+  // Where the next CR or LF of the block is, or its end. For single bytes each of the two
+  // is searched at memchr's speed and remembered, so every byte is searched once.
+  std::size_t NextLineBreak() {
+    if constexpr (sizeof(Char) == 1) {
+      const auto find = [this](std::size_t& at, char c) {
+        if (at != kUnknown && at >= next_) return at;
+        const void* found = std::memchr(chars_.data() + next_, c, chars_.size() - next_);
+        at = found ? static_cast<std::size_t>(static_cast<const Char*>(found) - chars_.data()) : chars_.size();
+        return at;
+      };
+      return std::min(find(lf_, '\n'), find(cr_, '\r'));
+    } else {
+      const auto begin = chars_.begin() + static_cast<std::ptrdiff_t>(next_);
+      return static_cast<std::size_t>(std::find_if(begin, chars_.end(), [](Char c) { return IsLineBreak(c); }) -
+                                      chars_.begin());
+    }
+  }
+
+  bool Fill() {
+    constexpr std::size_t kBlock = 64 * 1024;
+    char bytes[kBlock];
+    const std::size_t unit = sizeof(Char);
+    const std::size_t got = file_(offset_, bytes, kBlock);
+    const std::size_t count = got / unit;
+    if (count == 0) return false;
+    offset_ += count * unit;
+    chars_.resize(count);
+    next_ = 0;
+    lf_ = cr_ = kUnknown;
+    if constexpr (sizeof(Char) == 1) {
+      std::memcpy(chars_.data(), bytes, count);
+      return true;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto first = static_cast<unsigned char>(bytes[2 * i]);
+      const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+      chars_[i] = static_cast<Char>(order_ == Order::kLittleEndian ? first | second << 8 : first << 8 | second);
+    }
+    return true;
+  }
+
+  const IniBytes& file_;
+  Order order_;
+  std::uint64_t offset_;
+  std::uint64_t position_ = 0;
+  std::vector<Char> chars_;
+  std::size_t next_ = 0;
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+  std::size_t lf_ = kUnknown;
+  std::size_t cr_ = kUnknown;
+};
+
+// A line's content is [begin, end) in characters; its line ending runs up to next.
+template <typename Char>
 struct Line {
-  std::size_t begin;
-  std::size_t end;
-  std::size_t next;
+  std::uint64_t begin;
+  std::uint64_t end;
+  std::uint64_t next;
+  std::basic_string<Char> content;  // empty when longer than kLongestIniLine
+  bool tooLong;
+  std::basic_string<Char> ending;
 };
 
 template <typename Char>
-Line LineAt(View<Char> text, std::size_t begin) {
-  std::size_t end = begin;
-  while (end < text.size() && !IsLineBreak(text[end])) ++end;
-  std::size_t next = end;
-  if (next < text.size()) {
-    const bool crlf = text[next] == Char('\r') && next + 1 < text.size() && text[next + 1] == Char('\n');
-    next += crlf ? 2 : 1;
-  }
-  return {begin, end, next};
+std::optional<Line<Char>> ReadLine(CharReader<Char>& reader) {
+  if (!reader.Peek()) return std::nullopt;
+  Line<Char> line{reader.Position(), 0, 0, {}, false, {}};
+  line.tooLong = reader.SkipToLineBreak(line.content, kLongestIniLine);
+  line.end = reader.Position();
+  const std::optional<Char> c = reader.Next();
+  if (c) line.ending += *c;
+  if (c == Char('\r') && reader.Peek() == Char('\n')) line.ending += *reader.Next();
+  line.next = reader.Position();
+  if (line.tooLong) line.content.clear();
+  return line;
 }
 
 template <typename Char>
-View<Char> FirstLineEnding(View<Char> text) {
-  const Line first = LineAt(text, 0);
-  return text.substr(first.end, first.next - first.end);
-}
-
 struct Location {
-  // The key's value, blanks excluded and quotes included, as [first, second).
-  std::optional<std::pair<std::size_t, std::size_t>> value;
+  // The key's value, blanks excluded and quotes included, as characters [first, second).
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> value;
+  std::basic_string<Char> valueText;
   // Without the key but with the section: just after the section's last
   // non-blank line, where a new key line belongs.
-  std::optional<std::size_t> insertAt;
+  std::optional<std::uint64_t> insertAt;
+  // For lines to be added: the first line ending, the length, and whether it
+  // ends with a line break. Only worked out when the key is missing.
+  std::basic_string<Char> firstLineEnding;
+  std::uint64_t size = 0;
+  bool endsWithLineBreak = false;
 };
 
 template <typename Char>
-Location Locate(View<Char> text, View<Char> section, View<Char> key) {
-  Location where;
+Location<Char> Locate(const IniBytes& file, Encoding encoding, View<Char> section, View<Char> key, bool forEdit) {
+  CharReader<Char> reader(file, encoding);
+  Location<Char> where;
   bool inSection = false;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const Line line = LineAt(text, pos);
-    pos = line.next;
-    const View<Char> content = Trim(text.substr(line.begin, line.end - line.begin));
-    if (content.empty()) continue;
-    if (content.front() == Char('[')) {
+  bool searching = true;
+  bool first = true;
+  while (const auto line = ReadLine(reader)) {
+    if (first) {
+      first = false;
+      where.firstLineEnding = line->ending;
+    }
+    where.size = line->next;
+    where.endsWithLineBreak = line->next > line->end;
+    if (!searching) continue;
+    const View<Char> content = Trim(View<Char>(line->content));
+    if (content.empty() && !line->tooLong) continue;
+    if (!line->tooLong && content.front() == Char('[')) {
       const auto close = content.find(Char(']'));
       if (close != content.npos) {
         // Later sections of the same name are never looked at.
-        if (inSection) break;
+        if (inSection) {
+          if (!forEdit) return where;
+          searching = false;
+          continue;
+        }
         inSection = EqualsIgnoringCase(Trim(content.substr(1, close - 1)), section);
-        if (inSection) where.insertAt = line.next;
+        if (inSection) where.insertAt = line->next;
         continue;
       }
     }
     if (!inSection) continue;
-    where.insertAt = line.next;
-    if (content.front() == Char(';')) continue;
+    where.insertAt = line->next;
+    if (line->tooLong || content.front() == Char(';')) continue;
     const auto equals = content.find(Char('='));
     if (equals == content.npos || !EqualsIgnoringCase(Trim(content.substr(0, equals)), key)) continue;
     const View<Char> value = Trim(content.substr(equals + 1));
-    const auto first = static_cast<std::size_t>(value.data() - text.data());
-    where.value.emplace(first, first + value.size());
+    const auto valueBegin = line->begin + static_cast<std::uint64_t>(value.data() - line->content.data());
+    where.value.emplace(valueBegin, valueBegin + value.size());
+    where.valueText = value;
     return where;
   }
   return where;
-}
-
-template <typename Char>
-View<Char> ValueOf(View<Char> text, View<Char> section, View<Char> key) {
-  const Location where = Locate(text, section, key);
-  if (!where.value) return {};
-  View<Char> value = text.substr(where.value->first, where.value->second - where.value->first);
-  const bool quoted = value.size() >= 2 && value.front() == value.back() &&
-                      (value.front() == Char('"') || value.front() == Char('\''));
-  return quoted ? value.substr(1, value.size() - 2) : value;
-}
-
-template <typename Char>
-std::basic_string<Char> Edit(View<Char> text, View<Char> section, View<Char> key, View<Char> value) {
-  const Location where = Locate(text, section, key);
-  std::basic_string<Char> result;
-  if (where.value) {
-    result.append(text.substr(0, where.value->first));
-    result.append(value);
-    result.append(text.substr(where.value->second));
-    return result;
-  }
-
-  // Windows writes CRLF; a file that already has line endings keeps its kind.
-  constexpr Char kCrLf[] = {Char('\r'), Char('\n')};
-  const View<Char> found = FirstLineEnding(text);
-  const View<Char> eol = found.empty() ? View<Char>(kCrLf, 2) : found;
-
-  const std::size_t at = where.insertAt.value_or(text.size());
-  result.append(text.substr(0, at));
-  if (at == text.size() && !text.empty() && !IsLineBreak(text.back())) result.append(eol);
-  if (!where.insertAt) {
-    result += Char('[');
-    result.append(section);
-    result += Char(']');
-    result.append(eol);
-  }
-  result.append(key);
-  result += Char('=');
-  result.append(value);
-  result.append(eol);
-  result.append(text.substr(at));
-  return result;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -224,50 +315,95 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
   return out;
 }
 
-// An odd trailing byte is left out.
-std::u16string DecodeUtf16Le(std::string_view bytes) {
-  std::u16string units(bytes.size() / 2, u'\0');
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+std::u16string ToUtf16(std::string_view utf8) { return Utf8ToUtf16(utf8); }
+
+void AppendEncoded(std::string& out, std::u16string_view units, Order order) {
+  for (const char16_t unit : units) {
+    const char lo = static_cast<char>(unit & 0xFF);
+    const char hi = static_cast<char>(unit >> 8);
+    out += order == Order::kLittleEndian ? lo : hi;
+    out += order == Order::kLittleEndian ? hi : lo;
   }
-  return units;
 }
 
-void AppendUtf16Le(std::string& out, std::u16string_view units) {
-  for (const char16_t unit : units) {
-    out += static_cast<char>(unit & 0xFF);
-    out += static_cast<char>(unit >> 8);
+template <typename Char>
+std::basic_string_view<Char> Unquoted(std::basic_string_view<Char> value) {
+  const bool quoted = value.size() >= 2 && value.front() == value.back() &&
+                      (value.front() == Char('"') || value.front() == Char('\''));
+  return quoted ? value.substr(1, value.size() - 2) : value;
+}
+
+// The edit in characters of the file's own kind.
+template <typename Char>
+std::pair<std::pair<std::uint64_t, std::uint64_t>, std::basic_string<Char>> EditOf(const Location<Char>& where,
+                                                                                    View<Char> section, View<Char> key,
+                                                                                    View<Char> value) {
+  if (where.value) return {*where.value, std::basic_string<Char>(value)};
+  // Windows writes CRLF; a file that already has line endings keeps its kind.
+  const std::basic_string<Char> eol =
+      where.firstLineEnding.empty() ? std::basic_string<Char>{Char('\r'), Char('\n')} : where.firstLineEnding;
+  const std::uint64_t at = where.insertAt.value_or(where.size);
+  std::basic_string<Char> insert;
+  if (at == where.size && where.size > 0 && !where.endsWithLineBreak) insert += eol;
+  if (!where.insertAt) {
+    insert += Char('[');
+    insert += section;
+    insert += Char(']');
+    insert += eol;
   }
+  insert += key;
+  insert += Char('=');
+  insert += value;
+  insert += eol;
+  return {{at, at}, insert};
 }
 
 }  // namespace
 
-std::string GetIniValue(std::string_view fileBytes, std::string_view section, std::string_view key) {
-  if (fileBytes.starts_with(kUtf16LeBom)) {
-    const std::u16string text = DecodeUtf16Le(fileBytes.substr(kUtf16LeBom.size()));
-    return Utf16ToUtf8(ValueOf<char16_t>(text, Utf8ToUtf16(section), Utf8ToUtf16(key)));
+IniBytes BytesOf(std::string_view bytes) {
+  return [bytes](std::uint64_t offset, char* buffer, std::size_t size) -> std::size_t {
+    if (offset >= bytes.size()) return 0;
+    const std::string_view part = bytes.substr(static_cast<std::size_t>(offset), size);
+    std::memcpy(buffer, part.data(), part.size());
+    return part.size();
+  };
+}
+
+std::string GetIniValue(const IniBytes& file, std::string_view section, std::string_view key) {
+  const Encoding encoding = EncodingOf(file);
+  if (encoding.order == Order::kBytes) {
+    const auto where = Locate<char>(file, encoding, section, key, false);
+    return std::string(Unquoted<char>(where.valueText));
   }
-  if (fileBytes.starts_with(kUtf8Bom)) fileBytes.remove_prefix(kUtf8Bom.size());
-  return std::string(ValueOf<char>(fileBytes, section, key));
+  const auto where = Locate<char16_t>(file, encoding, ToUtf16(section), ToUtf16(key), false);
+  return Utf16ToUtf8(Unquoted<char16_t>(where.valueText));
+}
+
+std::string GetIniValue(std::string_view fileBytes, std::string_view section, std::string_view key) {
+  return GetIniValue(BytesOf(fileBytes), section, key);
+}
+
+IniEdit PlanIniValue(const IniBytes& file, std::string_view section, std::string_view key, std::string_view value) {
+  const Encoding encoding = EncodingOf(file);
+  if (encoding.order == Order::kBytes) {
+    const auto where = Locate<char>(file, encoding, section, key, true);
+    auto [range, insert] = EditOf<char>(where, section, key, value);
+    return {encoding.bom + range.first, std::move(insert), encoding.bom + range.second};
+  }
+  const std::u16string wideSection = ToUtf16(section), wideKey = ToUtf16(key);
+  const auto where = Locate<char16_t>(file, encoding, wideSection, wideKey, true);
+  const auto [range, insert] = EditOf<char16_t>(where, wideSection, wideKey, ToUtf16(value));
+  IniEdit edit{encoding.bom + 2 * range.first, {}, encoding.bom + 2 * range.second};
+  AppendEncoded(edit.insert, insert, encoding.order);
+  return edit;
 }
 
 std::string SetIniValue(std::string_view fileBytes, std::string_view section, std::string_view key,
                         std::string_view value) {
-  std::string result;
-  if (fileBytes.starts_with(kUtf16LeBom)) {
-    const std::string_view payload = fileBytes.substr(kUtf16LeBom.size());
-    const std::u16string edited = Edit<char16_t>(DecodeUtf16Le(payload), Utf8ToUtf16(section),
-                                                 Utf8ToUtf16(key), Utf8ToUtf16(value));
-    result = kUtf16LeBom;
-    AppendUtf16Le(result, edited);
-    // A stray odd byte stays the file's last.
-    if (payload.size() % 2 != 0) result += payload.back();
-    return result;
-  }
-  const std::size_t bom = fileBytes.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
-  result = fileBytes.substr(0, bom);
-  result += Edit<char>(fileBytes.substr(bom), section, key, value);
+  const IniEdit edit = PlanIniValue(BytesOf(fileBytes), section, key, value);
+  std::string result(fileBytes.substr(0, static_cast<std::size_t>(edit.keep)));
+  result += edit.insert;
+  result += fileBytes.substr(static_cast<std::size_t>(edit.resume));
   return result;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Linux program while its wall clock jumps: forward by hours, back by hours, and across
-# the change to summer time. Each shows at the next tick, and the clock goes on ticking.
+# the change to summer time. Each shows at the next tick, and the clock goes on ticking. A
+# change of the time zone's file shows within a minute.
 # libfaketime fakes the wall clock only; the timer's monotonic clock keeps real time.
 # Usage: clock-jumps.sh PATH-TO-CLOCK
 set -uo pipefail
@@ -20,13 +21,15 @@ session_tmpdir
 faketime_library=$(compgen -G '/usr/lib/*/faketime/libfaketime.so.1' | head -1)
 
 # start_clock DIR VARIABLE=VALUE...: the program in DIR with these in its environment, once
-# its window shows a face. Sets CLOCK_PID and CLOCK_WIN.
+# its window shows a face; started through the command in clock_wrapper, if any, which ends
+# by running its arguments in the same process. Sets CLOCK_PID and CLOCK_WIN.
+clock_wrapper=()
 start_clock() {
   local dir=$1
   shift
   cp "$clock_binary" "$dir/clock"
   printf '[Form]\r\nX=0\r\nY=0\r\nW=300\r\nH=300\r\n' >"$dir/clock.ini"
-  env LD_PRELOAD="$faketime_library" FAKETIME_DONT_FAKE_MONOTONIC=1 "$@" "$dir/clock" 2>"$dir/stderr" &
+  "${clock_wrapper[@]}" env LD_PRELOAD="$faketime_library" FAKETIME_DONT_FAKE_MONOTONIC=1 "$@" "$dir/clock" 2>"$dir/stderr" &
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
   shown() { facts | grep -q '^hand red [0-9]'; }
@@ -59,11 +62,11 @@ agree() {
     exit 0 }'
 }
 
-# expect WHAT HH:MM[:SS]: the face comes to show that time; with HH:MM the second hand may
-# point anywhere. A tick every 500 ms shows it well within the wait; how long it took, a
-# screenshot's worth included, is printed.
+# expect WHAT HH:MM[:SS] [SECONDS]: the face comes to show that time within SECONDS (10);
+# with HH:MM the second hand may point anywhere. A tick every 500 ms shows it well within
+# the wait; how long it took, a screenshot's worth included, is printed.
 expect() {
-  local what=$1 want now t0 t1
+  local what=$1 want now t0 t1 within=${3:-10}
   want=$(angles_at "$2")
   showing() {
     now=$(hands) || return 1
@@ -71,7 +74,7 @@ expect() {
     agree "$now" "$want"
   }
   t0=$(date +%s%N)
-  if session_wait 10 showing "$@"; then
+  if session_wait "$within" showing "$@"; then
     t1=$(date +%s%N)
     pass "$what: the face shows $2 (hands at $now) after $(((t1 - t0) / 1000000)) ms"
   else
@@ -127,6 +130,35 @@ if start_clock "$dir" TZ=Europe/Berlin FAKETIME="@2024-03-31 01:59:57"; then
   fi
 else
   fail "the clock starts under a faked time in Europe/Berlin"
+fi
+
+# --- a change of time zone while the clock runs ------------------------------------------------
+
+# With TZ unset the C library reads /etc/localtime. Here that is a file of the test's own,
+# bound over it in a mount namespace of the clock's, and rewritten while the clock runs, as
+# a change of the machine's zone rewrites it. The faked wall clock stands still, and file
+# times are left real so that the rewrite shows. The clock need not look at the zone on
+# every tick, but the new zone shows within a minute, a tick and a screenshot.
+dir=$SESSION_TMP/zone
+mkdir -p "$dir"
+time_file=$dir/time
+echo "2024-03-10 10:08:30" >"$time_file"
+cp /usr/share/zoneinfo/Etc/UTC "$dir/localtime"
+# shellcheck disable=SC2016 # expanded by the inner shell
+bind_zone=(unshare --mount sh -c 'mount --bind "$0" /etc/localtime && exec env -u TZ "$@"' "$dir/localtime")
+if ! "${bind_zone[@]}" true 2>/dev/null; then
+  pass "zone change: not tried, mount namespaces need root here"
+else
+  clock_wrapper=("${bind_zone[@]}")
+  if start_clock "$dir" NO_FAKE_STAT=1 FAKETIME_TIMESTAMP_FILE="$time_file" FAKETIME_NO_CACHE=1; then
+    expect "in UTC" 10:08:30
+    cp /usr/share/zoneinfo/Asia/Tokyo "$dir/localtime"
+    expect "after the zone became Asia/Tokyo" 19:08:30 70
+    session_stop_pid "$CLOCK_PID"
+  else
+    fail "the clock starts in a zone of its own"
+  fi
+  clock_wrapper=()
 fi
 
 if [[ -n ${E2E_ARTIFACTS:-} ]]; then

@@ -45,6 +45,11 @@ make_huge() {
   printf '[Form]\r\nX=10\r\n' | tee "$2" >"$1"
   truncate -s 100M "$1"
 }
+make_big_section() {
+  printf '[Form]\r\nX=10\r\nY=20\r\nW=300\r\nH=250\r\n' >"$1"
+  python3 -c 'import sys; sys.stdout.write("[Other]\r\n" + "".join("K%d=%s\r\n" % (i, "v" * 40) for i in range(25000)))' >"$2"
+  cat "$2" >>"$1"
+}
 make_utf16_odd() {
   { printf '\xff\xfe'; printf '[Form]\r\nX=10\r\nY=20\r\n' | iconv -t UTF-16LE; } | tee "$2" >"$1"
   printf '\x01' >>"$1"
@@ -101,8 +106,9 @@ rows=(
   "CR only|make_cr_only|10 20 300 250|same"
   "no ]|make_no_bracket|0 0 200 160|file [Form\r\nX=10\r\nY=20\r\n[Form]\r\nX=0\r\nY=0\r\nW=200\r\nH=160\r\n"
   "a line of 1 MB|make_long_line|10 20 300 250|same"
-  # Wine reads the whole of it, where the Linux program leaves files beyond 1 MiB alone.
+  # Read whole, however large.
   "100 MiB, sparse|make_huge|10 0 200 160|keys 10 0 200 160"
+  "[Form] first, then 1.1 MB of another section|make_big_section|10 20 300 250|keys 10 20 300 250"
   "UTF-16 with an odd byte|make_utf16_odd|10 20 200 160|keys 10 20 200 160"
   "a folder|make_folder|0 0 200 160|same"
   "dangling link|make_dangling_link|0 0 200 160|link [Form]\r\nX=0\r\nY=0\r\nW=200\r\nH=160\r\n"

@@ -25,8 +25,6 @@ namespace {
 constexpr std::string_view kSections[] = {"Form", "fORM", "時計", ""};
 constexpr std::string_view kKeys[] = {"X", "Y", "W", "H", "w", "時計", ""};
 constexpr std::string_view kPlacement[] = {"X", "Y", "W", "H"};
-// Larger files are not the clock's and read as empty.
-constexpr std::size_t kLargestUsed = 1024 * 1024;
 
 // The reading rules written out on their own: lines end at CR, LF or CRLF and lose the
 // blanks around them; "[name]" (anything may follow) opens a section and only the first
@@ -50,6 +48,8 @@ std::string ModelValue(std::string_view text, std::string_view section, std::str
   }
   enum { kBefore, kInside } state = kBefore;
   for (const std::string_view raw : lines) {
+    // Too long to keep: a comment.
+    if (raw.size() > ui::kLongestIniLine) continue;
     const std::string_view line = trim(raw);
     if (line.starts_with('[') && line.find(']') != line.npos) {
       if (state == kInside) return {};
@@ -92,7 +92,11 @@ class ScratchFile {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const bool utf16 = bytes.starts_with("\xFF\xFE");
+  // UTF-16 by BOM, or by two first characters of ASCII text in either byte order.
+  const auto text = [](char c) { return c == '\t' || c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F); };
+  const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+                     (size >= 4 && ((text(bytes[0]) && bytes[1] == 0 && text(bytes[2]) && bytes[3] == 0) ||
+                                     (bytes[0] == 0 && text(bytes[1]) && bytes[2] == 0 && text(bytes[3]))));
 
   for (const std::string_view section : kSections) {
     for (const std::string_view key : kKeys) {
@@ -105,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ScratchFile file(bytes);
   const ui::TIniFile ini(file.Path());
   for (const std::string_view key : kPlacement) {
-    const auto number = size <= kLargestUsed ? ui::TryStrToInt(ui::GetIniValue(bytes, "Form", key)) : std::nullopt;
+    const auto number = ui::TryStrToInt(ui::GetIniValue(bytes, "Form", key));
     // Two defaults tell a value equal to one of them from a missing one.
     for (const std::int32_t fallback : {std::numeric_limits<std::int32_t>::min(), 7}) {
       Require(ini.ReadInteger("Form", key, fallback) == number.value_or(fallback),

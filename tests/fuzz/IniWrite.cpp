@@ -4,6 +4,7 @@
 // was missing) inserted where the section ends.
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -154,26 +155,42 @@ bool OnlyTheKeyChanged(View<Char> before, View<Char> after, const Key& written, 
   return false;
 }
 
-std::u16string Utf16Units(std::string_view bytes) {
+std::u16string Utf16Units(std::string_view bytes, bool bigEndian) {
   std::u16string units(bytes.size() / 2, u'\0');
   for (std::size_t i = 0; i < units.size(); ++i) {
-    units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    const auto first = static_cast<unsigned char>(bytes[2 * i]);
+    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+    units[i] = static_cast<char16_t>(bigEndian ? first << 8 | second : first | second << 8);
   }
   return units;
 }
 
+// UTF-16 by BOM, or by two first characters of ASCII text in either byte order.
+struct Utf16Kind {
+  bool bigEndian;
+  std::size_t bom;
+};
+std::optional<Utf16Kind> Utf16KindOf(std::string_view bytes) {
+  const auto text = [](char c) { return c == '\t' || c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F); };
+  if (bytes.starts_with("\xFF\xFE")) return Utf16Kind{false, 2};
+  if (bytes.starts_with("\xFE\xFF")) return Utf16Kind{true, 2};
+  if (bytes.size() < 4) return std::nullopt;
+  if (text(bytes[0]) && bytes[1] == 0 && text(bytes[2]) && bytes[3] == 0) return Utf16Kind{false, 0};
+  if (bytes[0] == 0 && text(bytes[1]) && bytes[2] == 0 && text(bytes[3])) return Utf16Kind{true, 0};
+  return std::nullopt;
+}
+
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16Bom = "\xFF\xFE";
 
 // Compares in the file's own code units; a BOM and a stray odd byte of UTF-16 stay as they were.
 bool OnlyTheKeyChanged(std::string_view before, std::string_view after, const Key& written,
                        std::string_view value) {
-  if (before.starts_with(kUtf16Bom)) {
-    if (!after.starts_with(kUtf16Bom) || after.size() % 2 != before.size() % 2) return false;
+  if (const auto kind = Utf16KindOf(before)) {
+    if (after.substr(0, kind->bom) != before.substr(0, kind->bom) || after.size() % 2 != before.size() % 2)
+      return false;
     if (before.size() % 2 != 0 && after.back() != before.back()) return false;
-    const std::u16string old = Utf16Units(before.substr(kUtf16Bom.size()));
-    const std::u16string edited = Utf16Units(after.substr(kUtf16Bom.size()));
+    const std::u16string old = Utf16Units(before.substr(kind->bom), kind->bigEndian);
+    const std::u16string edited = Utf16Units(after.substr(kind->bom), kind->bigEndian);
     return OnlyTheKeyChanged<char16_t>(old, edited, written, Widen<char16_t>(value));
   }
   const std::size_t bom = before.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;

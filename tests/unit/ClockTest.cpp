@@ -126,6 +126,40 @@ TEST(ClockStartUp, ExceptionFromAHandlerIsShownAndTheLoopGoesOn) {
   EXPECT_TRUE(reached);
 }
 
+TEST(ClockClose, EndsTheProgramEvenWhenItsHandlerFails) {
+  ClockRun run;
+  bool reached = false;
+  run.Then([&] {
+    run.Form().OnClose = [](ui::TComponent*, ui::TCloseAction&) { throw std::runtime_error("close failed"); };
+    run.Window().UserClose();
+  });
+  run.Then([&] { reached = true; });
+  run.Run();
+  EXPECT_EQ(run.Platform().Errors(), (std::vector<std::string>{"close failed"}));
+  EXPECT_FALSE(reached);
+}
+
+// Without a path there is no placement to read or write: the window starts at the defaults
+// and the close still ends the program.
+TEST(ClockClose, UnknownProgramPathCountsAsAPlacementThatCannotBeUsed) {
+  ClockRun run;
+  run.WriteIni("[Form]\r\nX=10\r\nY=20\r\nW=300\r\nH=250\r\n");
+  run.Platform().SetExecutablePath(std::nullopt);
+  ui::TWindowRect atStart{};
+  bool reached = false;
+  run.Then([&] {
+    atStart = run.Window().Bounds();
+    run.Window().UserMove(33, 44);
+    run.Window().UserClose();
+  });
+  run.Then([&] { reached = true; });
+  run.Run();
+  EXPECT_EQ(atStart, (ui::TWindowRect{0, 0, 200, 160}));
+  EXPECT_TRUE(run.Platform().Errors().empty());
+  EXPECT_FALSE(reached);
+  EXPECT_EQ(run.ReadIni(), "[Form]\r\nX=10\r\nY=20\r\nW=300\r\nH=250\r\n");
+}
+
 // --- Layout ---------------------------------------------------------------------------
 
 struct Box {

@@ -104,6 +104,11 @@ TEST(HostilePlacement, StartsFromWhatCanBeReadAndChangesNothingElse) {
     return all;
   }();
   const std::string longLine = "[Form]\r\nX=10\r\nY=20\r\n;" + std::string(1'000'000, 'a') + "\r\nW=300\r\nH=250\r\n";
+  const std::string bigSection = [] {
+    std::string section = "[Other]\r\n";
+    for (int i = 0; section.size() < 1'100'000; ++i) section += "K" + std::to_string(i) + "=" + std::string(40, 'v') + "\r\n";
+    return section;
+  }();
   const auto file = [](std::string bytes) { return [bytes](const fs::path& p) { WriteBytes(p, bytes); }; };
 
   const struct {
@@ -121,13 +126,18 @@ TEST(HostilePlacement, StartsFromWhatCanBeReadAndChangesNothingElse) {
       {"no ]", file("[Form\r\nX=10\r\nY=20\r\n"), kDefaults, "[Form\r\nX=10\r\nY=20\r\n" + Placement("\r\n", 200, 160)},
       {"a line of 1 MB", file(longLine), {10, 20, 300, 250},
        "[Form]\r\nX=33\r\nY=44\r\n;" + std::string(1'000'000, 'a') + "\r\nW=300\r\nH=250\r\n"},
-      {"a line of 2 MiB", file("[Form]\r\nX=10\r\n;" + std::string(2 * kMiB, 'a')), kDefaults, std::nullopt},
+      // Lines too long to keep count as comments; new keys go after them.
+      {"a line of 2 MiB", file("[Form]\r\nX=10\r\n;" + std::string(2 * kMiB, 'a')), {10, 0, 200, 160},
+       "[Form]\r\nX=33\r\n;" + std::string(2 * kMiB, 'a') + "\r\nY=44\r\nW=200\r\nH=160\r\n"},
       {"100 MiB, sparse",
        [](const fs::path& p) {
          WriteBytes(p, "[Form]\r\nX=10\r\n");
          fs::resize_file(p, 100 * kMiB);
        },
-       kDefaults, std::nullopt},
+       {10, 0, 200, 160},
+       "[Form]\r\nX=33\r\n" + std::string(100 * kMiB - 14, '\0') + "\r\nY=44\r\nW=200\r\nH=160\r\n"},
+      {"[Form] first, then 1.1 MB of another section", file("[Form]\r\nX=10\r\nY=20\r\nW=300\r\nH=250\r\n" + bigSection),
+       {10, 20, 300, 250}, Placement("\r\n", 300, 250) + bigSection},
       {"UTF-16 with an odd byte", file("\xFF\xFE" + Utf16Le("[Form]\r\nX=10\r\nY=20\r\n") + "\x01"), {10, 20, 200, 160},
        "\xFF\xFE" + Utf16Le(Placement("\r\n", 200, 160)) + "\x01"},
       {"duplicates", file("[Form]\r\nX=10\r\nX=11\r\n[form]\r\nY=99\r\n"), {10, 0, 200, 160},
@@ -174,7 +184,8 @@ TEST(HostilePlacement, StartsFromWhatCanBeReadAndChangesNothingElse) {
 
 // Places the placement cannot be written to: the window comes from what could be read, and
 // the close writes nothing and says nothing. Root may write into any folder, so the folder
-// case runs as nobody (the test unit_tests_as_nobody).
+// cases run as nobody (the test unit_tests_as_nobody). A file that may be written in a folder
+// that may not is written where it is, as the same file.
 TEST(HostilePlacement, ReadOnlyAndMissingPlacesStayAsTheyWere) {
   const std::string stored = "[Form]\r\nX=10\r\nY=20\r\nW=300\r\nH=250\r\n";
   const struct {
@@ -182,6 +193,7 @@ TEST(HostilePlacement, ReadOnlyAndMissingPlacesStayAsTheyWere) {
     bool needsUnprivileged;
     std::function<void(ClockRun&)> make;
     ui::TWindowRect atStart;
+    std::optional<std::string> writtenInPlace;
     bool keptInConfigFolder = false;
   } cases[] = {
       {"read-only file", false,
@@ -195,10 +207,10 @@ TEST(HostilePlacement, ReadOnlyAndMissingPlacesStayAsTheyWere) {
          run.WriteIni(stored);
          fs::permissions(run.IniPath().parent_path(), static_cast<fs::perms>(0555));
        },
-       {10, 20, 300, 250}},
+       {10, 20, 300, 250}, "[Form]\r\nX=33\r\nY=44\r\nW=300\r\nH=250\r\n"},
       {"read-only folder, no file", true,
        [](ClockRun& run) { fs::permissions(run.IniPath().parent_path(), static_cast<fs::perms>(0555)); }, kDefaults,
-       true},
+       std::nullopt, true},
       {"missing folder", false,
        [](ClockRun& run) { run.Platform().SetExecutablePath(run.IniPath().parent_path() / "gone" / "clock"); },
        kDefaults},
@@ -220,7 +232,14 @@ TEST(HostilePlacement, ReadOnlyAndMissingPlacesStayAsTheyWere) {
 
     EXPECT_EQ(outcome.atStart, c.atStart);
     EXPECT_TRUE(outcome.errors.empty());
-    EXPECT_TRUE(Snapshot::Of(run.IniPath()) == before);
+    const Snapshot after = Snapshot::Of(run.IniPath());
+    if (c.writtenInPlace) {
+      EXPECT_EQ(after.inode, before.inode);
+      EXPECT_EQ(after.mode, before.mode);
+      EXPECT_EQ(after.bytes, c.writtenInPlace);
+    } else {
+      EXPECT_TRUE(after == before);
+    }
     EXPECT_EQ(Entries(folder), before.type == fs::file_type::not_found ? std::set<std::string>{}
                                                                         : std::set<std::string>{"clock.ini"});
     // Beside a program in a folder the user may not write, the file goes to the user's own.

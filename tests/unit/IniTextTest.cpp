@@ -20,6 +20,15 @@ std::string Utf16Le(std::u16string_view text, bool bom = true) {
   return bytes;
 }
 
+std::string Utf16Be(std::u16string_view text, bool bom = true) {
+  std::string bytes = bom ? "\xFE\xFF" : "";
+  for (const char16_t unit : text) {
+    bytes += static_cast<char>(unit >> 8);
+    bytes += static_cast<char>(unit & 0xFF);
+  }
+  return bytes;
+}
+
 std::string Printable(std::string_view bytes) {
   std::string out;
   for (const char c : bytes) {
@@ -112,7 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{Utf16Le(u"[Form]\r\nX=\u00E9\U0001F600\r\n"), "Form", "X", "\xC3\xA9\xF0\x9F\x98\x80"},
         ReadCase{Utf16Le(u"[Form]\r\nX=\xD800.\xDC00\r\n"), "Form", "X", "\xEF\xBF\xBD.\xEF\xBF\xBD"},
         ReadCase{Utf16Le(u"[Gr\u00F6\u00DFe]\r\nX=1\r\n"), "Gr\xC3\xB6\xC3\x9F" "e", "X", "1"},
-        ReadCase{Utf16Le(u"[Form]\r\nX=1\r\n", false), "Form", "X", ""}));
+        ReadCase{Utf16Le(u"[Form]\r\nX=1\r\n", false), "Form", "X", "1"},
+        ReadCase{Utf16Be(u"[Form]\r\nX=1\r\n"), "Form", "X", "1"},
+        ReadCase{Utf16Be(u"[Form]\r\nX=\u00E9\r\n", false), "Form", "X", "\xC3\xA9"},
+        // NUL first: no UTF-16 text to tell, so single bytes
+        ReadCase{"\0\x01\r\n[Form]\r\nX=1\r\n"s, "Form", "X", "1"},
+        // lines too long to keep count as comments
+        ReadCase{"[Form]\r\nX=1" + std::string(ui::kLongestIniLine, ' ') + "\r\nX=2\r\n", "Form", "X", "2"},
+        ReadCase{"[Form]\r\nX=1" + std::string(ui::kLongestIniLine - 3, ' ') + "\r\n", "Form", "X", "1"}));
 
 struct WriteCase {
   std::string before;
@@ -176,7 +192,14 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{Utf16Le(u"[Other]\nA=1"), "X", "0", Utf16Le(u"[Other]\nA=1\n[Form]\nX=0\n")},
         WriteCase{Utf16Le(u"[Form]\r\nX=1\r\n") + "B", "Y", "7", Utf16Le(u"[Form]\r\nX=1\r\nY=7\r\n") + "B"},
         WriteCase{Utf16Le(u";\xD800\u00E9\r\n[Form]\r\nX=1\r\n"), "X", "5", Utf16Le(u";\xD800\u00E9\r\n[Form]\r\nX=5\r\n")},
-        WriteCase{Utf16Le(u"[Form]\r\n"), "X", "\u00E9", Utf16Le(u"[Form]\r\nX=\u00E9\r\n")}));
+        WriteCase{Utf16Le(u"[Form]\r\n"), "X", "\u00E9", Utf16Le(u"[Form]\r\nX=\u00E9\r\n")},
+        // UTF-16 in either order, with or without BOM, keeps its order and line ending
+        WriteCase{Utf16Be(u"[Form]\r\nX=1\r\n"), "X", "55", Utf16Be(u"[Form]\r\nX=55\r\n")},
+        WriteCase{Utf16Be(u"[Other]\rA=1\r"), "X", "5", Utf16Be(u"[Other]\rA=1\r[Form]\rX=5\r")},
+        WriteCase{Utf16Le(u"[Form]\nX=1\n", false), "Y", "5", Utf16Le(u"[Form]\nX=1\nY=5\n", false)},
+        WriteCase{Utf16Be(u";\r\n", false), "X", "5", Utf16Be(u";\r\n[Form]\r\nX=5\r\n", false)},
+        // single bytes where no encoding can be told: old bytes kept, new lines in ASCII
+        WriteCase{"\0\x01\r\n"s, "X", "5", "\0\x01\r\n[Form]\r\nX=5\r\n"s}));
 
 TEST(SetIniValue, WritesANewFileInTheOrderOfWriting) {
   std::string file;

@@ -146,18 +146,20 @@ TEST(KilledWriter, LeavesAWholeFileAndNoPileOfTemporaryFiles) {
               kKills, static_cast<long long>(oneWrite.count()), seen.size(), possible.size(), leftoversSeen);
 }
 
-// A temporary file whose writer is gone goes; one still being written stays, and so do files
-// that only look alike.
+// A temporary file of a dead writer goes, found under the user's own name; one still being
+// written stays, and so do files that only look alike.
 TEST(KilledWriter, TemporaryFilesOfDeadWritersAreRemovedOthersStay) {
   const TemporaryFolder folder;
   const fs::path file = folder.path() / "clock.ini";
   const std::set<std::string> unrelated = {".clock.ini.backup", "clock.ini.0badf00d.tmp", ".other.ini.0badf00d.tmp"};
-  std::ofstream(folder.path() / ".clock.ini.0badf00d.tmp") << "[Form]\r\nX=";
+  char own[32];
+  std::snprintf(own, sizeof own, ".clock.ini.%08x.tmp", static_cast<unsigned>(::geteuid()));
+  std::ofstream(folder.path() / own) << "[Form]\r\nX=";
   for (const auto& name : unrelated) std::ofstream(folder.path() / name) << "x";
 
   // A second writer runs while the first is between writing its file and renaming it.
-  ui::ReplaceFile(file, "first\r\n", std::nullopt, [&] {
-    ui::ReplaceFile(file, "second\r\n", std::nullopt);
+  ui::ReplaceFile(file, "first\r\n", nullptr, [&] {
+    ui::ReplaceFile(file, "second\r\n", nullptr);
     EXPECT_EQ(ReadBytes(file), "second\r\n");
   });
 
@@ -167,6 +169,50 @@ TEST(KilledWriter, TemporaryFilesOfDeadWritersAreRemovedOthersStay) {
   std::set<std::string> entries;
   for (const auto& entry : fs::directory_iterator(folder.path())) entries.insert(entry.path().filename().string());
   EXPECT_EQ(entries, expected);
+}
+
+// Two closes at once, as when a logout closes every clock: the file ends as one of them left
+// it, whole, never mixed and never with a value from before.
+TEST(ConcurrentWriters, EachEndingFileIsOneWritersWholePlacement) {
+  const TemporaryFolder folder;
+  const fs::path file = folder.path() / "clock.ini";
+  constexpr Placement kBefore = {300, 20, 300, 250};
+  constexpr int kRounds = 100;
+  std::map<std::string, int> seen;
+  for (int round = 0; round < kRounds; ++round) {
+    { std::ofstream(file, std::ios::binary) << FileWith(kBefore); }
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+      writers[w] = ::fork();
+      ASSERT_GE(writers[w], 0);
+      if (writers[w] == 0) {
+        ::close(start[1]);
+        char go;
+        // Both wait for the pipe to close, then write at once.
+        const bool started = ::read(start[0], &go, 1) == 0;
+        try {
+          if (started) WritePlacement(file, w == 0 ? kA : kB);
+        } catch (...) {
+          ::_exit(1);
+        }
+        ::_exit(started ? 0 : 2);
+      }
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (const pid_t writer : writers) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    }
+    const std::string bytes = ReadBytes(file);
+    ASSERT_TRUE(bytes == FileWith(kA) || bytes == FileWith(kB)) << "round " << round << " left:\n" << bytes;
+    ++seen[bytes == FileWith(kA) ? "A" : "B"];
+    ASSERT_TRUE(Leftovers(folder.path()).empty()) << "round " << round;
+  }
+  std::printf("[ together ] %d rounds: A's placement left %d times, B's %d times\n", kRounds, seen["A"], seen["B"]);
 }
 
 }  // namespace

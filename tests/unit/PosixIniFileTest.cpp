@@ -1,12 +1,17 @@
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -17,6 +22,7 @@
 #include "ScopedEnvironment.h"
 #include "ui/IniFile.h"
 #include "ui/posix/SafeFile.h"
+#include "ui/posix/System.h"
 
 namespace {
 
@@ -191,8 +197,19 @@ TEST_F(PosixIniFile, ReadOnlyFileIsReadButNotWritten) {
   EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{"clock.ini"});
 }
 
-TEST_F(PosixIniFile, ReadOnlyFolderFailsAndStaysAsItWas) {
-  const std::optional<std::string> kFiles[] = {"[Form]\r\nX=5\r\n", std::nullopt};
+// Without the file there is nothing to write in place; a file that may be written is written
+// where it is, keeping its inode, and a read-only one stays as it was.
+TEST_F(PosixIniFile, ReadOnlyFolderWritesOnlyAWritableFileInPlace) {
+  const struct {
+    const char* name;
+    std::optional<mode_t> fileMode;  // none: no file
+    std::optional<std::string> after;  // none: the write fails
+  } cases[] = {
+      {"no file", std::nullopt, std::nullopt},
+      {"writable file", 0666, "[Form]\r\nX=600\r\nY=7\r\n"},
+      {"read-only file", 0444, std::nullopt},
+  };
+  const std::string before = "[Form]\r\nX=5\r\n";
   const fs::path locked = folder_.path() / "locked";
   const fs::path file = locked / "clock.ini";
   // Without a file the write moves to the configuration folder; here that cannot be made either.
@@ -201,26 +218,38 @@ TEST_F(PosixIniFile, ReadOnlyFolderFailsAndStaysAsItWas) {
   fs::create_directory(locked);
   // Lets the unprivileged user in, but not write to `locked`.
   fs::permissions(folder_.path(), static_cast<fs::perms>(0755));
-  for (const auto& before : kFiles) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     fs::permissions(locked, static_cast<fs::perms>(0755));
     fs::remove(file);
-    if (before) {
-      WriteBytes(file, *before);
-      fs::permissions(file, static_cast<fs::perms>(0666));
+    if (c.fileMode) {
+      WriteBytes(file, before);
+      fs::permissions(file, static_cast<fs::perms>(*c.fileMode));
     }
+    struct stat old {};
+    ::stat(file.c_str(), &old);
     fs::permissions(locked, static_cast<fs::perms>(0555));
 
     const auto thrown = ThrownWithoutPrivileges([&locked, &file] {
       // Failing for want of a way in would prove nothing.
       if (::access(locked.c_str(), R_OK | X_OK) != 0) throw std::runtime_error("cannot reach the folder");
-      ui::TIniFile(file).WriteInteger("Form", "X", 6);
+      ui::TIniFile ini(file);
+      ini.WriteInteger("Form", "X", 600);
+      ini.WriteInteger("Form", "Y", 7);
     });
-    ASSERT_TRUE(thrown.has_value());
-    const fs::path tried = before ? file : config / "clock" / "clock.ini";
-    EXPECT_NE(thrown->find(tried.string()), std::string::npos) << *thrown;
-    EXPECT_EQ(Entries(locked), before ? std::set<std::string>{"clock.ini"} : std::set<std::string>{});
-    if (before) {
-      EXPECT_EQ(ReadBytes(file), *before);
+    EXPECT_EQ(Entries(locked), c.fileMode ? std::set<std::string>{"clock.ini"} : std::set<std::string>{});
+    if (c.after) {
+      EXPECT_FALSE(thrown.has_value()) << *thrown;
+      EXPECT_EQ(ReadBytes(file), *c.after);
+      struct stat now {};
+      ASSERT_EQ(::stat(file.c_str(), &now), 0);
+      EXPECT_EQ(now.st_ino, old.st_ino);
+      EXPECT_EQ(now.st_mode, old.st_mode);
+    } else {
+      ASSERT_TRUE(thrown.has_value());
+      const fs::path tried = c.fileMode ? file : config / "clock" / "clock.ini";
+      EXPECT_NE(thrown->find(tried.string()), std::string::npos) << *thrown;
+      if (c.fileMode) EXPECT_EQ(ReadBytes(file), before);
     }
   }
 }
@@ -228,8 +257,9 @@ TEST_F(PosixIniFile, ReadOnlyFolderFailsAndStaysAsItWas) {
 TEST_F(PosixIniFile, WriteStoppedBeforeTheRenameLeavesTheOldFile) {
   const std::string before = "[Form]\r\nX=5\r\n";
   WriteBytes(file_, before);
-  const ui::FileAccess access{0644, ::getuid(), ::getgid()};
-  EXPECT_THROW(ui::ReplaceFile(file_, "[Form]\r\nX=6\r\n", access, [] { throw std::runtime_error("stopped"); }),
+  const auto old = ui::OpenRegularFile(file_);
+  ASSERT_TRUE(old);
+  EXPECT_THROW(ui::ReplaceFile(file_, "[Form]\r\nX=6\r\n", &*old, [] { throw std::runtime_error("stopped"); }),
                std::runtime_error);
   EXPECT_EQ(ReadBytes(file_), before);
   EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{"clock.ini"});
@@ -330,29 +360,170 @@ TEST_F(PosixIniFile, LeavesWhatIsNoRegularFileAlone) {
   }
 }
 
-// A file beyond 1 MiB is not ours: neither read in part nor rewritten.
-TEST_F(PosixIniFile, OversizedFileIsNeitherReadNorWritten) {
-  const std::string head = "[Form]\r\nX=5\r\n;";
-  const std::size_t limit = 1024 * 1024;
-  const struct {
-    std::size_t size;
-    std::int32_t read;
-    bool writes;
-  } cases[] = {{limit, 5, true}, {limit + 1, 7, false}};
-  for (const auto& c : cases) {
-    const std::string before = head + std::string(c.size - head.size(), 'a');
-    WriteBytes(file_, before);
+// Any size is read, and written back with every other byte kept; the values written come
+// right after the section, so nothing past them needs reading.
+TEST_F(PosixIniFile, LargeFilesAreReadAndWrittenWhole) {
+  const std::string head = "[Form]\r\nX=5\r\n";
+  for (const std::size_t tail : {std::size_t{1024 * 1024 + 1}, std::size_t{20 * 1024 * 1024}}) {
+    const std::string rest = "[Other]\r\n;" + std::string(tail, 'a') + "\r\n";
+    WriteBytes(file_, head + rest);
     ui::TIniFile ini(file_);
-    EXPECT_EQ(ini.ReadInteger("Form", "X", 7), c.read) << c.size;
-    if (c.writes) {
-      ini.WriteInteger("Form", "X", 6);
-      EXPECT_EQ(ini.ReadInteger("Form", "X", 7), 6);
-    } else {
-      EXPECT_THROW(ini.WriteInteger("Form", "X", 6), ui::EIniFileException);
-      EXPECT_EQ(ReadBytes(file_), before);
-    }
+    EXPECT_EQ(ini.ReadInteger("Form", "X", 7), 5) << tail;
+    ini.WriteInteger("Form", "X", 61);
+    ini.WriteInteger("Form", "Y", 62);
+    EXPECT_TRUE(ReadBytes(file_) == "[Form]\r\nX=61\r\nY=62\r\n" + rest) << tail;
     EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{"clock.ini"});
   }
+}
+
+// An access list as the kernel stores it: user::rw-, user:nobody:rw-, group::---, mask::rw-, other::---.
+std::string AccessList() {
+  const auto entry = [](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+    std::string bytes(8, '\0');
+    std::memcpy(bytes.data(), &tag, 2);
+    std::memcpy(bytes.data() + 2, &perm, 2);
+    std::memcpy(bytes.data() + 4, &id, 4);
+    return bytes;
+  };
+  constexpr std::uint32_t kVersion = 2, kNoId = 0xFFFFFFFF;
+  std::string list(reinterpret_cast<const char*>(&kVersion), 4);
+  list += entry(0x01, 6, kNoId) + entry(0x02, 6, 65534) + entry(0x04, 0, kNoId) + entry(0x10, 6, kNoId) +
+          entry(0x20, 0, kNoId);
+  return list;
+}
+
+std::optional<std::string> AttributeOf(const fs::path& file, const char* name) {
+  char value[256];
+  const ssize_t size = ::getxattr(file.c_str(), name, value, sizeof value);
+  if (size < 0) return std::nullopt;
+  return std::string(value, static_cast<std::size_t>(size));
+}
+
+// The mode's group bits show the list's mask, not what the group may do; the group gains nothing.
+TEST_F(PosixIniFile, KeepsAccessListsAndAttributes) {
+  WriteBytes(file_, "[Form]\r\nX=5\r\n");
+  const std::string acl = AccessList();
+  if (::setxattr(file_.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+      ::setxattr(file_.c_str(), "user.note", "kept", 4, 0) != 0) {
+    GTEST_SKIP() << "this file system holds no access lists or user attributes";
+  }
+  const mode_t mode = ModeOf(file_);
+  ui::TIniFile ini(file_);
+  ini.WriteInteger("Form", "X", 6);
+  EXPECT_EQ(ReadBytes(file_), "[Form]\r\nX=6\r\n");
+  EXPECT_EQ(ModeOf(file_), mode);
+  EXPECT_EQ(AttributeOf(file_, "system.posix_acl_access"), acl);
+  EXPECT_EQ(AttributeOf(file_, "user.note"), "kept");
+}
+
+// While it holds the old file's contents, the new file is its writer's alone.
+TEST_F(PosixIniFile, NewContentsAreNeverReadableByOthersBeforeTheRename) {
+  WriteBytes(file_, "[Form]\r\nX=5\r\n");
+  fs::permissions(file_, static_cast<fs::perms>(0644));
+  const auto old = ui::OpenRegularFile(file_);
+  ASSERT_TRUE(old);
+  std::set<mode_t> whileWriting;
+  const auto temporaryMode = [&] {
+    for (const auto& name : Entries(folder_.path()))
+      if (name != "clock.ini") return ModeOf(folder_.path() / name);
+    throw std::runtime_error("no temporary file");
+  };
+  ui::ReplaceFile(
+      file_,
+      [&](const auto& put) {
+        whileWriting.insert(temporaryMode());
+        put("[Form]\r\n");
+        whileWriting.insert(temporaryMode());
+        put("X=6\r\n");
+      },
+      &*old, [&] { EXPECT_EQ(temporaryMode(), 0644u); });
+  EXPECT_EQ(whileWriting, std::set<mode_t>{0600});
+  EXPECT_EQ(ModeOf(file_), 0644u);
+}
+
+// Temporary files of other users stay, whoever closes, even one under the writer's own name;
+// the writer's own dead one goes. Planted in any number, they cost the writer nothing.
+TEST_F(PosixIniFile, RemovesOnlyItsOwnLeftovers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may plant another user's files";
+  const struct {
+    const char* name;
+    uid_t owner;
+    bool stays;
+  } cases[] = {
+      {".clock.ini.00000000.tmp", 0, false},
+      {".clock.ini.00000000.tmp", 65534, true},
+      {".clock.ini.0000fffe.tmp", 65534, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.owner));
+    const fs::path planted = folder_.path() / c.name;
+    WriteBytes(planted, "planted");
+    ASSERT_EQ(::chown(planted.c_str(), c.owner, c.owner), 0);
+    ui::TIniFile(file_).WriteInteger("Form", "X", 1);
+    EXPECT_EQ(ReadBytes(file_), "[Form]\r\nX=1\r\n");
+    std::set<std::string> expected{"clock.ini"};
+    if (c.stays) expected.insert(c.name);
+    EXPECT_EQ(Entries(folder_.path()), expected);
+    if (c.stays) EXPECT_EQ(ReadBytes(planted), "planted");
+    fs::remove(planted);
+  }
+}
+
+// Links planted by another user in a folder everybody may write and nobody may remove others'
+// files from are not followed, as the kernel refuses them with fs.protected_symlinks; links
+// of the writer, or of the folder's owner, are.
+TEST_F(PosixIniFile, FollowsLinksInSharedFoldersOnlyAsTheKernelWould) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may make links of other users";
+  const fs::path shared = folder_.path() / "shared";
+  fs::create_directory(shared);
+  fs::permissions(shared, static_cast<fs::perms>(01777));
+  const fs::path victim = folder_.path() / "private.ini";
+  const struct {
+    const char* name;
+    uid_t linkOwner;
+    uid_t folderOwner;
+    bool followed;
+  } cases[] = {
+      {"another user's link", 65534, 0, false},
+      {"the writer's own link", 0, 65534, true},
+      {"the folder owner's link", 65534, 65534, true},
+  };
+  const fs::path link = shared / "clock.ini";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(victim, "secret\n");
+    fs::remove(link);
+    fs::create_symlink(victim, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+    fs::permissions(shared, static_cast<fs::perms>(01777));
+    ui::TIniFile ini(link);
+    if (c.followed) {
+      ini.WriteInteger("Form", "X", 1);
+      EXPECT_EQ(ReadBytes(victim), "secret\n[Form]\nX=1\n");
+    } else {
+      EXPECT_THROW(ini.WriteInteger("Form", "X", 1), ui::EIniFileException);
+      EXPECT_EQ(ReadBytes(victim), "secret\n");
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
+}
+
+// A lock that someone else holds on the folder delays the writes a moment only.
+TEST_F(PosixIniFile, SomeoneElsesLockDoesNotHoldTheWritesUp) {
+  const ui::FileDescriptor folder(::open(folder_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_EQ(::flock(folder.get(), LOCK_EX), 0);
+  const auto started = std::chrono::steady_clock::now();
+  ui::TIniFile ini(file_);
+  ini.WriteInteger("Form", "X", 1);
+  ini.WriteInteger("Form", "Y", 2);
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+  std::printf("[ locked   ] two writes beside a held lock: %.0f ms\n", took.count());
+  EXPECT_EQ(ReadBytes(file_), "[Form]\r\nX=1\r\nY=2\r\n");
+}
+
+TEST(PosixSystem, ExecutablePathIsTheFileStarted) {
+  EXPECT_EQ(ui::ExecutablePath(), fs::canonical("/proc/self/exe"));
 }
 
 }  // namespace

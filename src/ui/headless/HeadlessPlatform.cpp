@@ -54,6 +54,11 @@ void HeadlessPlatform::RunLoop() {
 
 void HeadlessPlatform::Quit() { quitPosted_ = true; }
 
+std::filesystem::path HeadlessPlatform::ExecutablePath() {
+  if (!executable_) throw std::runtime_error("the program's path is unknown");
+  return *executable_;
+}
+
 std::unique_ptr<PlatformTimer> HeadlessPlatform::StartTimer(std::uint32_t intervalMs,
                                                             std::function<void()> onTimer) {
   return timers_.Start(intervalMs, std::move(onTimer));

@@ -35,7 +35,8 @@ class HeadlessPlatform : public Platform {
   std::unique_ptr<PlatformTimer> StartTimer(std::uint32_t intervalMs,
                                             std::function<void()> onTimer) override;
   TTimeOfDay LocalTime() override;
-  std::filesystem::path ExecutablePath() override { return executable_; }
+  // Throws when set to none, as where the system cannot tell the program's path.
+  std::filesystem::path ExecutablePath() override;
   // Those of the Windows version when one is set; otherwise "win8style" and the desktop's
   // sans-serif family.
   TLook Look() override;
@@ -47,7 +48,7 @@ class HeadlessPlatform : public Platform {
   void SetLocalTime(TTimeOfDay time);
   // While set, LocalTime fails as the C library does for a time it cannot convert.
   void SetLocalTimeFails(bool fails) { localTimeFails_ = fails; }
-  void SetExecutablePath(std::filesystem::path path) { executable_ = std::move(path); }
+  void SetExecutablePath(std::optional<std::filesystem::path> path) { executable_ = std::move(path); }
   void SetWindowsVersion(std::optional<TWindowsVersion> version) { version_ = version; }
 
   // Windows still open, in the order they were made; Window() is the first of them.
@@ -77,7 +78,7 @@ class HeadlessPlatform : public Platform {
   std::uint32_t localTimeMs_;
   std::uint64_t localTimeSetAt_ = 0;
   bool localTimeFails_ = false;
-  std::filesystem::path executable_;
+  std::optional<std::filesystem::path> executable_;
   std::optional<TWindowsVersion> version_;
 };
 

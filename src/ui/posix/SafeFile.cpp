@@ -3,13 +3,15 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
-#include <cctype>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
 #include <system_error>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -25,34 +27,47 @@ std::string TemporaryName(const std::string& besideName, unsigned number) {
   return "." + besideName + suffix;
 }
 
-bool IsTemporaryName(std::string_view name, const std::string& besideName) {
-  const std::string pattern = TemporaryName(besideName, 0);
-  if (name.size() != pattern.size()) return false;
-  const std::size_t digits = besideName.size() + 2;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const bool digit = i >= digits && i < digits + 8;
-    if (digit ? !std::isxdigit(static_cast<unsigned char>(name[i])) : name[i] != pattern[i]) return false;
-  }
-  return true;
+// Removes a writer's own temporary file left by a writer of the same user killed
+// before its rename: one that can be locked, as a live writer holds its lock.
+// Whether it went.
+bool RemoveIfLeftOver(int folder, const std::string& name) {
+  const FileDescriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
+  // Only while the name still stands for the file that was locked.
+  struct stat locked {}, named {};
+  return ::fstat(fd.get(), &locked) == 0 && S_ISREG(locked.st_mode) && locked.st_uid == ::geteuid() &&
+         ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && locked.st_dev == named.st_dev &&
+         locked.st_ino == named.st_ino && ::unlinkat(folder, name.c_str(), 0) == 0;
 }
 
 // A new, uniquely named file in a folder, removed again unless Keep() is
-// called once it has been renamed into place. It stays locked while open,
-// which tells RemoveLeftovers that its writer is alive.
+// called once it has been renamed into place. Its name is first the user's own
+// (the user id in it), so a killed writer's file is found without searching the
+// folder and replaced by the next; a random one where that is taken. It stays
+// locked while open, which tells the next writer that its writer is alive.
 class TemporaryFile {
  public:
-  TemporaryFile(int folder, const std::string& besideName) : folder_(folder) {
+  TemporaryFile(int folder, const std::string& besideName, mode_t mode) : folder_(folder) {
     std::random_device random;
-    // Collisions need another process picking the same random name.
+    const std::string own = TemporaryName(besideName, ::geteuid());
+    // The own name, once more after a dead writer's file there is removed; then random
+    // names, where collisions need another process picking the same one.
+    int ownTries = 2;
     for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string name = TemporaryName(besideName, static_cast<unsigned>(random()));
-      FileDescriptor fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+      const bool useOwn = ownTries-- > 0;
+      const std::string name = useOwn ? own : TemporaryName(besideName, static_cast<unsigned>(random()));
+      FileDescriptor fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
       if (fd.get() < 0) {
         if (errno != EEXIST) ThrowErrno("cannot create a file beside it");
+        if (useOwn && !RemoveIfLeftOver(folder, own)) ownTries = 0;
         continue;
       }
-      // Left unlocked where the file system has no locks; RemoveLeftovers cannot lock there either.
-      while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+      // Left unlocked where the file system has no locks; RemoveIfLeftOver cannot lock there either.
+      // Held by someone else already (root may open any file): a name to leave to them.
+      if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::unlinkat(folder, name.c_str(), 0);
+        ownTries = 0;
+        continue;
       }
       // Another writer may have taken it for a leftover before the lock: then take another.
       struct stat status {};
@@ -92,25 +107,6 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-// Removes the temporary files of writers killed before their rename. A live
-// writer holds the lock on its file, so only those of dead ones can be locked.
-// A leftover that cannot be removed does no harm: nothing reads it.
-void RemoveLeftovers(int folder, const std::filesystem::path& folderPath, const std::string& besideName) {
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folderPath, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (!IsTemporaryName(name, besideName)) continue;
-    const FileDescriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
-    // Only while the name still stands for the file that was locked.
-    struct stat locked {}, named {};
-    if (::fstat(fd.get(), &locked) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
-      ::unlinkat(folder, name.c_str(), 0);
-    }
-  }
-}
-
 }  // namespace
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
@@ -130,8 +126,9 @@ void FileDescriptor::Close() {
   if (fd >= 0 && ::close(fd) != 0) ThrowErrno("cannot close");
 }
 
-std::optional<FileContents> ReadRegularFile(const std::filesystem::path& file, std::size_t maxSize) {
-  const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+std::optional<OpenedFile> OpenRegularFile(const std::filesystem::path& file, bool followLinks) {
+  const int noFollow = followLinks ? 0 : O_NOFOLLOW;
+  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
     ThrowErrno("cannot open");
@@ -141,23 +138,41 @@ std::optional<FileContents> ReadRegularFile(const std::filesystem::path& file, s
   if (!S_ISREG(status.st_mode)) {
     throw std::system_error(std::make_error_code(std::errc::invalid_argument), "not a regular file");
   }
-  FileContents contents{{}, {static_cast<mode_t>(status.st_mode & 07777), status.st_uid, status.st_gid}};
-  // The size fstat saw may change while reading, so the limit applies to what arrives.
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+  return OpenedFile{std::move(fd), {static_cast<mode_t>(status.st_mode & 07777), status.st_uid, status.st_gid},
+                    status.st_dev, status.st_ino};
+}
+
+std::size_t ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
       ThrowErrno("cannot read");
     }
-    if (got == 0) return contents;
-    if (contents.bytes.size() + static_cast<std::size_t>(got) > maxSize) {
-      throw std::system_error(std::make_error_code(std::errc::file_too_large),
-                              "larger than " + std::to_string(maxSize) + " bytes");
-    }
-    contents.bytes.append(buffer, static_cast<std::size_t>(got));
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+namespace {
+
+// The kernel's rule for links in shared folders (fs.protected_symlinks), applied
+// whatever the setting: the stricter choice where it is off.
+void RequireFollowable(const std::filesystem::path& link, const struct stat& linkStatus) {
+  if (linkStatus.st_uid == ::geteuid()) return;
+  const std::filesystem::path folder = link.has_parent_path() ? link.parent_path() : ".";
+  struct stat folderStatus {};
+  if (::stat(folder.c_str(), &folderStatus) != 0) ThrowErrno("cannot inspect " + folder.string());
+  const bool shared = (folderStatus.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+  if (shared && folderStatus.st_uid != linkStatus.st_uid) {
+    throw std::system_error(EACCES, std::generic_category(),
+                            "another user's link in a shared folder: " + link.string());
   }
 }
+
+}  // namespace
 
 std::filesystem::path ResolveSymlinks(const std::filesystem::path& file) {
   // The kernel gives up after as many.
@@ -171,6 +186,7 @@ std::filesystem::path ResolveSymlinks(const std::filesystem::path& file) {
     }
     if (!S_ISLNK(status.st_mode)) return current;
     if (links == kMaxLinks) throw std::system_error(ELOOP, std::generic_category(), "too many symbolic links");
+    RequireFollowable(current, status);
     std::error_code error;
     const std::filesystem::path target = std::filesystem::read_symlink(current, error);
     if (error) throw std::system_error(error, "cannot read the link " + current.string());
@@ -178,7 +194,58 @@ std::filesystem::path ResolveSymlinks(const std::filesystem::path& file) {
   }
 }
 
-void ReplaceFile(const std::filesystem::path& target, std::string_view bytes, std::optional<FileAccess> access,
+namespace {
+
+std::vector<std::string> AttributeNames(int fd) {
+  for (;;) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) {
+      if (errno == ENOTSUP) return {};
+      ThrowErrno("cannot list the file's attributes");
+    }
+    std::string names(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = ::flistxattr(fd, names.data(), names.size());
+    if (got < 0 && errno == ERANGE) continue;  // grown meanwhile
+    if (got < 0) ThrowErrno("cannot list the file's attributes");
+    std::vector<std::string> list;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+      const std::size_t end = names.find('\0', at);
+      list.push_back(names.substr(at, end - at));
+      at = end + 1;
+    }
+    return list;
+  }
+}
+
+std::optional<std::string> Attribute(int fd, const std::string& name) {
+  for (;;) {
+    const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+    if (size < 0) {
+      if (errno == ENODATA || errno == ENOTSUP) return std::nullopt;
+      ThrowErrno("cannot read the attribute " + name);
+    }
+    std::string value(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+    if (got < 0 && errno == ERANGE) continue;
+    if (got < 0) ThrowErrno("cannot read the attribute " + name);
+    value.resize(static_cast<std::size_t>(got));
+    return value;
+  }
+}
+
+// Access lists are attributes too; setting one also sets the group bits of the mode.
+void CopyAttributes(int from, int to) {
+  for (const std::string& name : AttributeNames(from)) {
+    const auto value = Attribute(from, name);
+    if (!value || Attribute(to, name) == value) continue;
+    if (::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0)
+      ThrowErrno("cannot keep the attribute " + name);
+  }
+}
+
+}  // namespace
+
+void ReplaceFile(const std::filesystem::path& target, const FileWriter& write, const OpenedFile* old,
                  const std::function<void()>& beforeRename) {
   const std::filesystem::path folderPath = target.has_parent_path() ? target.parent_path() : ".";
   // Held open from the start: renaming and flushing then happen in this very folder.
@@ -186,15 +253,17 @@ void ReplaceFile(const std::filesystem::path& target, std::string_view bytes, st
   if (folder.get() < 0) ThrowErrno("cannot open the folder");
   const std::string name = target.filename().string();
 
-  RemoveLeftovers(folder.get(), folderPath, name);
-  TemporaryFile temporary(folder.get(), name);
-  WriteAll(temporary.fd(), bytes);
-  if (access) {
+  // A new file holds nothing private yet and takes the folder's defaults; a copy of
+  // an old one stays its writer's alone until it has the old one's access.
+  TemporaryFile temporary(folder.get(), name, old ? 0600 : 0644);
+  write([&temporary](std::string_view bytes) { WriteAll(temporary.fd(), bytes); });
+  if (old) {
     // Root rewriting a user's file must not take it from the user; anyone else may not give
     // a file away and keeps the new one as theirs. The mode follows, as chown may clear bits.
-    if (::fchown(temporary.fd(), access->owner, access->group) != 0 && errno != EPERM)
+    if (::fchown(temporary.fd(), old->access.owner, old->access.group) != 0 && errno != EPERM)
       ThrowErrno("cannot set the owner");
-    if (::fchmod(temporary.fd(), access->mode) != 0) ThrowErrno("cannot set the mode");
+    if (::fchmod(temporary.fd(), old->access.mode) != 0) ThrowErrno("cannot set the mode");
+    CopyAttributes(old->fd.get(), temporary.fd());
   }
   if (::fsync(temporary.fd()) != 0) ThrowErrno("cannot flush the new contents");
   if (beforeRename) beforeRename();
@@ -206,6 +275,85 @@ void ReplaceFile(const std::filesystem::path& target, std::string_view bytes, st
   temporary.Close();
   // EINVAL: the file system cannot flush folders, nothing more to do there.
   if (::fsync(folder.get()) != 0 && errno != EINVAL) ThrowErrno("cannot flush the folder");
+}
+
+void ReplaceFile(const std::filesystem::path& target, std::string_view bytes, const OpenedFile* old,
+                 const std::function<void()>& beforeRename) {
+  ReplaceFile(target, [bytes](const auto& put) { put(bytes); }, old, beforeRename);
+}
+
+bool CannotReplace(const std::system_error& error) {
+  if (error.code().category() != std::generic_category()) return false;
+  switch (error.code().value()) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENAMETOOLONG:
+    case EBUSY:
+    case EXDEV:
+    case ENOTSUP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+// Moves the bytes [from, end) of a file to start at `to`, in blocks, starting at the
+// end that is not overwritten before it is read.
+void MoveTail(int fd, std::uint64_t from, std::uint64_t end, std::uint64_t to) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::vector<char> block(kBlock);
+  const std::uint64_t length = end - from;
+  for (std::uint64_t done = 0; done < length;) {
+    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, length - done));
+    // Growing: back to front; shrinking: front to back.
+    const std::uint64_t at = to > from ? length - done - size : done;
+    if (ReadAt(fd, from + at, block.data(), size) != size) {
+      throw std::system_error(EIO, std::generic_category(), "the file changed while it was rewritten");
+    }
+    for (std::size_t written = 0; written < size;) {
+      const ssize_t put = ::pwrite(fd, block.data() + written, size - written, static_cast<off_t>(to + at + written));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) ThrowErrno("cannot write the new contents");
+      written += static_cast<std::size_t>(put);
+    }
+    done += size;
+  }
+}
+
+}  // namespace
+
+void RewriteInPlace(const std::filesystem::path& target, const OpenedFile& old, std::uint64_t keep,
+                    std::string_view insert, std::uint64_t resume) {
+  // Read too: the tail is moved through it.
+  const FileDescriptor rw(::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (rw.get() < 0) ThrowErrno("cannot open to write");
+  struct stat status {};
+  if (::fstat(rw.get(), &status) != 0) ThrowErrno("cannot inspect");
+  if (status.st_dev != old.device || status.st_ino != old.inode) {
+    throw std::system_error(EAGAIN, std::generic_category(), "the file was replaced meanwhile");
+  }
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  const std::uint64_t newSize = size - (resume - keep) + insert.size();
+  if (newSize > size) {
+    // Full disks and quotas fail here, before anything is changed.
+    const int error = ::posix_fallocate(rw.get(), static_cast<off_t>(size), static_cast<off_t>(newSize - size));
+    if (error != 0 && error != EOPNOTSUPP && error != EINVAL)
+      throw std::system_error(error, std::generic_category(), "no room for the new contents");
+  }
+  const std::uint64_t tail = keep + insert.size();
+  if (tail != resume) MoveTail(rw.get(), resume, size, tail);
+  for (std::size_t written = 0; written < insert.size();) {
+    const ssize_t put = ::pwrite(rw.get(), insert.data() + written, insert.size() - written,
+                                 static_cast<off_t>(keep + written));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) ThrowErrno("cannot write the new contents");
+    written += static_cast<std::size_t>(put);
+  }
+  if (newSize < size && ::ftruncate(rw.get(), static_cast<off_t>(newSize)) != 0) ThrowErrno("cannot shorten");
+  if (::fsync(rw.get()) != 0) ThrowErrno("cannot flush the new contents");
 }
 
 }  // namespace ui

@@ -3,11 +3,13 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace ui {
@@ -36,30 +38,57 @@ struct FileAccess {
   gid_t group;
 };
 
-struct FileContents {
-  std::string bytes;
+// A regular file opened for reading, as the kernel resolves its path for this user.
+struct OpenedFile {
+  FileDescriptor fd;
   FileAccess access;
+  dev_t device;
+  ino_t inode;
 };
 
-// Reads a regular file, following symbolic links. Opens without blocking so a
-// FIFO in its place cannot hang. nullopt when the file does not exist; throws
-// std::system_error when it is no regular file, holds more than maxSize
-// bytes or cannot be read.
-std::optional<FileContents> ReadRegularFile(const std::filesystem::path& file, std::size_t maxSize);
+// Opens without blocking so a FIFO in its place cannot hang; without
+// `followLinks` the last part of the path may not be a link. nullopt when the file does not exist; throws std::system_error when
+// it is no regular file or cannot be opened.
+std::optional<OpenedFile> OpenRegularFile(const std::filesystem::path& file, bool followLinks = true);
 
-// The path a chain of symbolic links ends at (which need not exist). Throws
-// std::system_error on a loop or an unreadable link.
+// Reads `size` bytes at `offset`, fewer only at the end of the file. Throws std::system_error.
+std::size_t ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size);
+
+// The path a chain of symbolic links ends at (which need not exist), following
+// a link only where the kernel would for this user: not one in a sticky
+// folder that others may write, unless the link is the user's or the folder
+// owner's. Throws std::system_error on a loop, an unreadable link or a link
+// that may not be followed.
 std::filesystem::path ResolveSymlinks(const std::filesystem::path& file);
 
-// Puts `bytes` in place of `target` (not a link) so that any crash leaves
-// either the old or the new file: writes a new file in the same folder,
-// flushes it, renames it over `target` and flushes the folder. The new file
-// gets `access` (its owner only where the writer may give files away), or
-// 0644 less the umask and the writer as its owner. `beforeRename` runs just before the
-// rename (tests simulate a crash there). The temporary file is gone after
-// any error; those of writers killed before their rename are removed first.
-// Throws std::system_error.
-void ReplaceFile(const std::filesystem::path& target, std::string_view bytes, std::optional<FileAccess> access,
+// Hands a file's new bytes, piece by piece, to `put`.
+using FileWriter = std::function<void(const std::function<void(std::string_view)>& put)>;
+
+// Puts the bytes of `write` in place of `target` (not a link) so that any
+// crash leaves either the old or the new file: writes a new file in the same
+// folder, flushes it, renames it over `target` and flushes the folder. While
+// it holds the old file's contents the new file is readable by its writer
+// alone. Given the `old` file, the new one gets its mode, extended attributes
+// (access lists among them) and owner (only where the writer may give files
+// away); otherwise 0644 less the umask and the writer as its owner.
+// `beforeRename` runs just before the rename (tests simulate a crash there).
+// The temporary file is gone after any error; one of this user's writers
+// killed before their rename is replaced. Throws std::system_error.
+void ReplaceFile(const std::filesystem::path& target, const FileWriter& write, const OpenedFile* old,
                  const std::function<void()>& beforeRename = {});
+void ReplaceFile(const std::filesystem::path& target, std::string_view bytes, const OpenedFile* old,
+                 const std::function<void()>& beforeRename = {});
+
+// Whether ReplaceFile failed for want of a way to replace the file (the
+// folder may not be written, the name is too long, the file is a mount point
+// or its attributes cannot be given to a new file) rather than for the disk.
+bool CannotReplace(const std::system_error& error);
+
+// Rewrites the file `old` (opened at `target`) in place to hold its bytes before
+// `keep`, then `insert`, then its bytes from `resume` on. Space for a longer file
+// is reserved before any byte changes, and only the bytes from `keep` on are
+// written. Throws std::system_error.
+void RewriteInPlace(const std::filesystem::path& target, const OpenedFile& old, std::uint64_t keep,
+                    std::string_view insert, std::uint64_t resume);
 
 }  // namespace ui

@@ -6,9 +6,11 @@
 
 namespace ui {
 
-// The running program's own file, with links resolved.
+// The file the running program was started from, with links resolved.
 std::filesystem::path ExecutablePath();
 // Read afresh at each call, so that a change of time zone or daylight saving shows at once.
 TTimeOfDay LocalTimeOfDay();
+// In the time zone as last looked up (by tzset), without looking at it again.
+TTimeOfDay LocalTimeOfDayInLoadedZone();
 
 }  // namespace ui

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 namespace ui::x11 {
 
-// res/clock.png as built into the program.
-std::span<const unsigned char> ClockIconPng();
+// The window icon as built into the program: the value of _NET_WM_ICON scaled from
+// res/clock.png at build time, for each size its width, height and then its pixels as
+// non-premultiplied ARGB.
+std::span<const std::uint32_t> ClockIconProperty();
 
 }  // namespace ui::x11

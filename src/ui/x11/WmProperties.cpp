@@ -7,17 +7,17 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "ui/x11/ClockIcon.h"
-#include "ui/x11/WindowIcon.h"
 
 namespace ui::x11 {
 
 namespace {
 
-constexpr std::array kIconSizes{16, 24, 32, 48, 64, 128};
 // EWMH: a request that comes from an ordinary application.
 constexpr long kSourceApplication = 1;
 
@@ -70,6 +70,26 @@ void SetNormalHints(const Connection& connection, ::Window window, bool placedBy
   XSetWMNormalHints(connection.Get(), window, &hints);
 }
 
+namespace {
+
+// Xlib takes 32-bit items as longs. The built-in icon is kept in 32-bit words, half the
+// size in the program, and goes over in pieces through a small buffer.
+void SetIcon(const Connection& connection, ::Window window) {
+  const std::span<const std::uint32_t> icon = ClockIconProperty();
+  std::array<long, 1024> piece{};
+  int mode = PropModeReplace;
+  for (std::size_t at = 0; at < icon.size(); at += piece.size()) {
+    const std::size_t count = std::min(piece.size(), icon.size() - at);
+    std::copy_n(icon.begin() + static_cast<std::ptrdiff_t>(at), count, piece.begin());
+    XChangeProperty(connection.Get(), window, connection.Atoms().NetWmIcon, XA_CARDINAL, 32,
+                    mode, reinterpret_cast<const unsigned char*>(piece.data()),
+                    static_cast<int>(count));
+    mode = PropModeAppend;
+  }
+}
+
+}  // namespace
+
 void AnnounceClient(const Connection& connection, ::Window window, XID syncCounter) {
   Display* display = connection.Get();
   const AtomSet& atoms = connection.Atoms();
@@ -106,10 +126,7 @@ void AnnounceClient(const Connection& connection, ::Window window, XID syncCount
   wmHints.initial_state = NormalState;
   XSetWMHints(display, window, &wmHints);
 
-  const std::vector<unsigned long> icon = IconProperty(ClockIconPng(), kIconSizes);
-  XChangeProperty(display, window, atoms.NetWmIcon, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(icon.data()),
-                  static_cast<int>(icon.size()));
+  SetIcon(connection, window);
 }
 
 void SetTitle(const Connection& connection, ::Window window, std::string_view utf8) {

@@ -38,7 +38,7 @@ std::unique_ptr<PlatformTimer> X11Platform::StartTimer(std::uint32_t intervalMs,
   return timers_.Add(std::chrono::milliseconds(intervalMs), std::move(onTimer), Clock::now());
 }
 
-TTimeOfDay X11Platform::LocalTime() { return LocalTimeOfDay(); }
+TTimeOfDay X11Platform::LocalTime() { return localClock_.Read(Clock::now()); }
 
 std::filesystem::path X11Platform::ExecutablePath() { return ui::ExecutablePath(); }
 

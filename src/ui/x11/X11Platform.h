@@ -11,6 +11,7 @@
 #include "ui/TimerList.h"
 #include "ui/cairo/FontSet.h"
 #include "ui/posix/CloseSignals.h"
+#include "ui/posix/LocalClock.h"
 #include "ui/posix/StandardStreams.h"
 #include "ui/x11/Connection.h"
 
@@ -42,6 +43,7 @@ class X11Platform final : public Platform {
   Connection connection_;
   cairo::FontSet fonts_;
   TimerList<Clock> timers_;
+  LocalClock localClock_;
   bool quitting_ = false;
 };
 

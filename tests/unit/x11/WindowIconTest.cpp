@@ -1,7 +1,10 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -62,13 +65,25 @@ TEST(WindowIcon, NotAPngIsAnError) {
   EXPECT_THROW(IconProperty(junk, sizes), std::runtime_error);
 }
 
-TEST(WindowIcon, TheBuiltInIconDecodesAndShowsSomething) {
-  const std::array sizes{16};
-  const std::vector<unsigned long> icon = IconProperty(ClockIconPng(), sizes);
-  ASSERT_EQ(icon.size(), 2 + 16 * 16U);
-  int opaque = 0;
-  for (std::size_t i = 2; i < icon.size(); ++i) opaque += (icon[i] >> 24) == 0xFF;
-  EXPECT_GT(opaque, 16 * 16 / 4);
+// The icon as built into the program: each size the window offers, one after the other,
+// each with enough opaque pixels to show the dial.
+TEST(WindowIcon, TheBuiltInIconHasEachSizeAndShowsSomething) {
+  const std::span<const std::uint32_t> icon = ClockIconProperty();
+  std::vector<std::uint32_t> sizes;
+  std::size_t at = 0;
+  while (at < icon.size()) {
+    ASSERT_LE(at + 2, icon.size());
+    const std::uint32_t width = icon[at], height = icon[at + 1];
+    ASSERT_EQ(width, height);
+    const auto pixels = icon.subspan(at + 2);
+    ASSERT_LE(std::size_t{width} * height, pixels.size());
+    const auto opaque = std::count_if(pixels.begin(), pixels.begin() + width * height,
+                                      [](std::uint32_t argb) { return argb >> 24 == 0xFF; });
+    EXPECT_GT(opaque, width * height / 4) << width << " x " << height;
+    sizes.push_back(width);
+    at += 2 + std::size_t{width} * height;
+  }
+  EXPECT_EQ(sizes, (std::vector<std::uint32_t>{16, 24, 32, 48, 64, 128}));
 }
 
 }  // namespace
