@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/AsciiText.h"
+
 namespace ui {
 namespace {
 
@@ -13,31 +15,8 @@ template <typename Char>
 using View = std::basic_string_view<Char>;
 
 template <typename Char>
-bool IsBlank(Char c) {
-  return c == Char(' ') || c == Char('\t');
-}
-
-template <typename Char>
 bool IsLineBreak(Char c) {
   return c == Char('\r') || c == Char('\n');
-}
-
-template <typename Char>
-View<Char> Trim(View<Char> s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-template <typename Char>
-Char FoldAscii(Char c) {
-  return c >= Char('A') && c <= Char('Z') ? Char(c - Char('A') + Char('a')) : c;
-}
-
-template <typename Char>
-bool EqualsIgnoringCase(View<Char> a, View<Char> b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](Char x, Char y) { return FoldAscii(x) == FoldAscii(y); });
 }
 
 // How the file's characters are stored after its BOM.
@@ -211,7 +190,7 @@ Location<Char> Locate(const IniBytes& file, Encoding encoding, View<Char> sectio
     where.size = line->next;
     where.endsWithLineBreak = line->next > line->end;
     if (!searching) continue;
-    const View<Char> content = Trim(View<Char>(line->content));
+    const View<Char> content = TrimBlanks(View<Char>(line->content));
     if (content.empty() && !line->tooLong) continue;
     if (!line->tooLong && content.front() == Char('[')) {
       const auto close = content.find(Char(']'));
@@ -222,7 +201,7 @@ Location<Char> Locate(const IniBytes& file, Encoding encoding, View<Char> sectio
           searching = false;
           continue;
         }
-        inSection = EqualsIgnoringCase(Trim(content.substr(1, close - 1)), section);
+        inSection = EqualsIgnoringAsciiCase(TrimBlanks(content.substr(1, close - 1)), section);
         if (inSection) where.insertAt = line->next;
         continue;
       }
@@ -231,8 +210,8 @@ Location<Char> Locate(const IniBytes& file, Encoding encoding, View<Char> sectio
     where.insertAt = line->next;
     if (line->tooLong || content.front() == Char(';')) continue;
     const auto equals = content.find(Char('='));
-    if (equals == content.npos || !EqualsIgnoringCase(Trim(content.substr(0, equals)), key)) continue;
-    const View<Char> value = Trim(content.substr(equals + 1));
+    if (equals == content.npos || !EqualsIgnoringAsciiCase(TrimBlanks(content.substr(0, equals)), key)) continue;
+    const View<Char> value = TrimBlanks(content.substr(equals + 1));
     const auto valueBegin = line->begin + static_cast<std::uint64_t>(value.data() - line->content.data());
     where.value.emplace(valueBegin, valueBegin + value.size());
     where.valueText = value;
