@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -180,13 +179,7 @@ void X11Window::Show() {
 }
 
 void X11Window::Invalidate(const TRectF& area) {
-  const double scale = connection_.Scale();
-  // Outwards to whole pixels, so that antialiased edges are painted again too.
-  const PixelRect pixels{static_cast<int>(std::floor(area.Left * scale)),
-                         static_cast<int>(std::floor(area.Top * scale)),
-                         static_cast<int>(std::ceil(area.Right * scale)),
-                         static_cast<int>(std::ceil(area.Bottom * scale))};
-  dirty_.Add(Intersect(pixels, Whole()));
+  dirty_.Add(Intersect(PixelsCovering(area, connection_.Scale()), Whole()));
 }
 
 void X11Window::HandleEvent(const XEvent& event) {
@@ -341,9 +334,7 @@ void X11Window::PaintDue() {
     // In bands, so that the server's masks for large shapes stay the size of a band.
     for (int top = r.Top; top < r.Bottom; top += kBandHeight) {
       const int bottom = std::min(top + kBandHeight, r.Bottom);
-      events_.Paint(buffer_.Painter(),
-                    {static_cast<float>(r.Left / scale), static_cast<float>(top / scale),
-                     static_cast<float>(r.Right / scale), static_cast<float>(bottom / scale)});
+      events_.Paint(buffer_.Painter(), UnitsOf({r.Left, top, r.Right, bottom}, scale));
     }
     if (!buffer_.Direct()) exposed_.Add(r);
   }
