@@ -84,6 +84,12 @@ void Presenter::PaintDue() {
     for (const PixelRect& r : exposed_.Rects()) dirty_.Add(r);
     exposed_.Clear();
   }
+  PaintDirty();
+  CopyExposed();
+}
+
+// What the form paints into the buffer is then copied with the exposed areas.
+void Presenter::PaintDirty() {
   for (const PixelRect& r : dirty_.Rects()) {
     for (int top = r.Top; top < r.Bottom; top += kBandHeight) {
       const int bottom = std::min(top + kBandHeight, r.Bottom);
@@ -92,6 +98,9 @@ void Presenter::PaintDue() {
     if (!buffer_.Direct()) exposed_.Add(r);
   }
   dirty_.Clear();
+}
+
+void Presenter::CopyExposed() {
   std::vector<PixelRect> traced;
   for (const PixelRect& r : exposed_.Rects())
     if (const PixelRect visible = Intersect(r, Whole()); !visible.IsEmpty()) {

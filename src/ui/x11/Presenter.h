@@ -36,6 +36,10 @@ class Presenter {
 
  private:
   void PaintDue();
+  // Has the form paint the dirty areas, into the buffer or, without one, onto the window.
+  void PaintDirty();
+  // Copies the exposed areas from the buffer to the window.
+  void CopyExposed();
   PixelRect Whole() const { return {0, 0, width_, height_}; }
 
   WindowEvents& events_;
