@@ -1,9 +1,9 @@
 #include "ui/headless/HeadlessWindow.h"
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
+#include "ui/PixelRect.h"
 #include "ui/cairo/CairoCanvas.h"
 #include "ui/headless/Desktop.h"
 #include "ui/headless/HeadlessPlatform.h"
@@ -25,10 +25,8 @@ cairo::SurfacePtr ImageOf(TSizeF size) {
       static_cast<int>(std::min(size.Height, float{kScreenHeight}))));
 }
 
-// The window system repaints whole pixels.
-TRectF PixelsCovering(const TRectF& r) {
-  return {std::floor(r.Left), std::floor(r.Top), std::ceil(r.Right), std::ceil(r.Bottom)};
-}
+// The window system repaints whole pixels; here a unit is a pixel.
+TRectF WholePixelsOf(const TRectF& area) { return UnitsOf(PixelsCovering(area, 1.0), 1.0); }
 
 }  // namespace
 
@@ -103,7 +101,7 @@ void HeadlessWindow::PaintDirty() {
   for (const TRectF& area : dirty_) due = Union(due, area);
   dirty_.clear();
   exposed_ = false;
-  due = Intersect(PixelsCovering(due), ClientRect());
+  due = Intersect(WholePixelsOf(due), ClientRect());
   if (due.IsEmpty()) return;
   cairo::CairoCanvas canvas(*image_, fonts_);
   canvas.ClipRect(due);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ui/PixelRect.h"
 #include "ui/Types.h"
 
 // Pixels and device-independent units at a DPI. Nothing here needs Windows, so it is
@@ -15,15 +16,6 @@ float ScaleOf(unsigned dpi);
 
 // Whole pixels for a size in whole units; a negative size is none.
 std::int32_t PixelsFor(std::int32_t units, float scale);
-
-struct PixelRect {
-  std::int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
-
-// The smallest rectangle of whole pixels that covers an area given in units.
-PixelRect PixelsCovering(const TRectF& units, float scale);
-TRectF UnitsOf(const PixelRect& pixels, float scale);
 
 // The caption's and the taskbar's icon sizes at a DPI: Windows scales 16 and 32 pixels.
 struct IconSizes {

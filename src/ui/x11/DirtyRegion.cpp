@@ -14,19 +14,6 @@ std::int64_t Area(const PixelRect& r) { return std::int64_t{r.Width()} * r.Heigh
 
 }  // namespace
 
-PixelRect Union(const PixelRect& a, const PixelRect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-          std::max(a.Bottom, b.Bottom)};
-}
-
-PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
-  const PixelRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-                    std::min(a.Bottom, b.Bottom)};
-  return r.IsEmpty() ? PixelRect{} : r;
-}
-
 void DirtyRegion::Add(PixelRect r) {
   if (r.IsEmpty()) return;
   // A merge can make the new rectangle worth merging with one passed over before.

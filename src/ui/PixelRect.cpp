@@ -1,0 +1,37 @@
+#include "ui/PixelRect.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+std::int32_t ClampedPixels(double pixels) {
+  constexpr double kFarthest = 1.0e9;
+  return static_cast<std::int32_t>(std::clamp(pixels, -kFarthest, kFarthest));
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+          std::max(a.Bottom, b.Bottom)};
+}
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+  const PixelRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                    std::min(a.Bottom, b.Bottom)};
+  return r.IsEmpty() ? PixelRect{} : r;
+}
+
+PixelRect PixelsCovering(const TRectF& units, double scale) {
+  const auto down = [scale](float u) { return ClampedPixels(std::floor(u * scale)); };
+  const auto up = [scale](float u) { return ClampedPixels(std::ceil(u * scale)); };
+  return {down(units.Left), down(units.Top), up(units.Right), up(units.Bottom)};
+}
+
+TRectF UnitsOf(const PixelRect& pixels, double scale) {
+  const auto units = [scale](std::int32_t p) { return static_cast<float>(p / scale); };
+  return {units(pixels.Left), units(pixels.Top), units(pixels.Right), units(pixels.Bottom)};
+}
+
+}  // namespace ui

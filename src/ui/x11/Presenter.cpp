@@ -1,0 +1,114 @@
+#include "ui/x11/Presenter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/posix/System.h"
+
+namespace ui::x11 {
+
+namespace {
+
+// In bands, so that the server's masks for large shapes stay the size of a band.
+constexpr int kBandHeight = 256;
+
+bool TracingPaint() {
+  const char* value = std::getenv("CLOCK_TRACE_PAINT");
+  return value != nullptr && std::string_view(value) == "1";
+}
+
+// "paint 10:08:31.002 L,T,WxH ...": the local time, then each rectangle copied to the window.
+void TraceCopies(const std::vector<PixelRect>& copied) {
+  const TTimeOfDay now = LocalTimeOfDay();
+  char line[64];
+  std::snprintf(line, sizeof line, "paint %02u:%02u:%02u.%03u", now.Hour, now.Minute, now.Second,
+                now.Millisecond);
+  std::string text = line;
+  for (const PixelRect& r : copied) {
+    std::snprintf(line, sizeof line, " %d,%d,%dx%d", r.Left, r.Top, r.Width(), r.Height());
+    text += line;
+  }
+  text += '\n';
+  std::fputs(text.c_str(), stderr);
+}
+
+}  // namespace
+
+Presenter::Presenter(const Connection& connection, ::Window window, cairo::FontSet& fonts,
+                     WindowEvents& events, int width, int height)
+    : events_(events),
+      scale_(connection.Scale()),
+      buffer_(connection.Get(), window, DefaultVisual(connection.Get(), connection.Screen()),
+              DefaultDepth(connection.Get(), connection.Screen()), scale_, fonts),
+      sync_(connection.Get()),
+      width_(width),
+      height_(height),
+      tracePaint_(TracingPaint()) {}
+
+void Presenter::Invalidate(const TRectF& area) {
+  dirty_.Add(Intersect(PixelsCovering(area, scale_), Whole()));
+}
+
+void Presenter::Exposed(const PixelRect& area) { exposed_.Add(area); }
+
+void Presenter::Configured(int width, int height) {
+  sync_.Configured();
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  dirty_.Clear();
+  dirty_.Add(Whole());
+}
+
+// The manager's sync request is answered after the frame for the new size is drawn, or at
+// once when nothing is to be drawn.
+void Presenter::Update() {
+  PaintDue();
+  sync_.Acknowledge();
+}
+
+// Painting waits while nobody can see the window; the damage is kept for later.
+void Presenter::PaintDue() {
+  if (!viewable_ || obscured_ || (dirty_.IsEmpty() && exposed_.IsEmpty())) return;
+  if (buffer_.Fit(width_, height_)) {
+    dirty_.Clear();
+    dirty_.Add(Whole());
+  }
+  // The damage waits for a size the buffer can be made at.
+  if (!buffer_.CanPaint()) return;
+  if (buffer_.Direct()) {
+    for (const PixelRect& r : exposed_.Rects()) dirty_.Add(r);
+    exposed_.Clear();
+  }
+  PaintDirty();
+  CopyExposed();
+}
+
+// What the form paints into the buffer is then copied with the exposed areas.
+void Presenter::PaintDirty() {
+  for (const PixelRect& r : dirty_.Rects()) {
+    for (int top = r.Top; top < r.Bottom; top += kBandHeight) {
+      const int bottom = std::min(top + kBandHeight, r.Bottom);
+      events_.Paint(buffer_.Painter(), UnitsOf({r.Left, top, r.Right, bottom}, scale_));
+    }
+    if (!buffer_.Direct()) exposed_.Add(r);
+  }
+  dirty_.Clear();
+}
+
+void Presenter::CopyExposed() {
+  std::vector<PixelRect> traced;
+  for (const PixelRect& r : exposed_.Rects())
+    if (const PixelRect visible = Intersect(r, Whole()); !visible.IsEmpty()) {
+      buffer_.CopyToWindow(visible);
+      if (tracePaint_) traced.push_back(visible);
+    }
+  exposed_.Clear();
+  if (!traced.empty()) TraceCopies(traced);
+}
+
+}  // namespace ui::x11
