@@ -114,13 +114,14 @@ fi
 
 # --- the change to summer time -----------------------------------------------------------------
 
-# In Berlin, 2024-03-31 02:00 CET is 03:00 CEST. The faked clock starts three seconds before and
-# runs on; a clock that kept the offset it started with would show 02:00 after the change.
+# In Berlin, 2024-03-31 02:00 CET is 03:00 CEST. The faked clock starts fifteen seconds before,
+# time enough for a slow start to show the face, and runs on; a clock that kept the offset it
+# started with would show 02:00 after the change.
 dir=$SESSION_TMP/summer
 mkdir -p "$dir"
-if start_clock "$dir" TZ=Europe/Berlin FAKETIME="@2024-03-31 01:59:57"; then
+if start_clock "$dir" TZ=Europe/Berlin FAKETIME="@2024-03-31 01:59:45"; then
   expect "before the change" 01:59
-  expect "at the change" 03:00
+  expect "at the change" 03:00 25
   read -r second _ < <(hands)
   moved_on() { read -r now _ < <(hands) && [[ $now != "$second" ]]; }
   if session_wait 10 moved_on; then

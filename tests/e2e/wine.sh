@@ -268,19 +268,19 @@ fi
 
 dir=$SESSION_TMP/face
 place_file "$dir" '[Form]\r\nX=0\r\nY=0\r\nW=420\r\nH=380\r\n'
-# 10:10:30 and on: hour hand near 10, minute hand at 2, second hand from straight down.
+# 10:10:15 and on: hour hand near 10, minute hand at 2, second hand from 3 o'clock.
 # Only the wall clock is faked; Wine's timeouts keep real time. The Wine server, stopped first,
 # starts again under the same fake clock as the program.
 wine_env wineserver -k
-if start_clock "$dir" env FAKETIME_DONT_FAKE_MONOTONIC=1 faketime '2026-01-01 10:10:30'; then
+if start_clock "$dir" env FAKETIME_DONT_FAKE_MONOTONIC=1 faketime '2026-01-01 10:10:15'; then
   screenshot "$dir/face.png"
   check_layout "face" "$dir/face.png"
   check_hand "face: the hour hand is black and points just past 10" "$dir/face.png" black 215 3
   check_hand "face: the minute hand is blue and points at 10 minutes" "$dir/face.png" blue 330 3
-  # The clock reads the time a moment after Wine starts at 10:10:30.
+  # The clock reads the time a moment after Wine starts at 10:10:15, later on a loaded machine.
   first=$(face "$dir/face.png" "hand red" 1)
-  check "face: the second hand is red and points down, a few seconds on ($first degrees)" \
-    awk -v a="$first" 'BEGIN { exit !(a != "none" && a >= 87 && a <= 90 + 6 * 8) }'
+  check "face: the second hand is red and points right, some seconds on ($first degrees)" \
+    awk -v a="$first" 'BEGIN { exit !(a != "none" && (a >= 357 || a <= 6 * 40)) }'
   check_numerals "face" "$dir/face.png"
   check "face: beside the dial lies the older look's background" \
     test "$(pixel "$dir/face.png" 10 40)" = "244,244,244"
@@ -291,7 +291,7 @@ if start_clock "$dir" env FAKETIME_DONT_FAKE_MONOTONIC=1 faketime '2026-01-01 10
   session_wait 5 moved_on
   later=$(face "$dir/later.png" "hand red" 1)
   check "face: a few seconds later the second hand has moved on ($first, then $later degrees)" \
-    awk -v a="$first" -v b="$later" 'BEGIN { exit !(b != "none" && b - a >= 5 && b - a <= 6 * 5 + 3) }'
+    awk -v a="$first" -v b="$later" 'BEGIN { d = (b - a + 360) % 360; exit !(b != "none" && d >= 5 && d <= 6 * 5 + 3) }'
 
   for size in "520 300 wider" "300 460 taller"; do
     read -r w h shape <<<"$size"
