@@ -44,7 +44,7 @@ if ((EUID == 0)); then wine_user=nobody; else wine_user=$(id -un); fi
 clock_process() {
   local pid
   for pid in $(pgrep -u "$wine_user" . 2>/dev/null); do
-    if tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF "$1"; then
+    if tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | grep -qF "$1"; then
       echo "$pid"
       return 0
     fi
@@ -55,7 +55,7 @@ clock_process() {
 wineserver_process() {
   local pid
   for pid in $(pgrep -u "$wine_user" "^wineserver" 2>/dev/null); do
-    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$SESSION_TMP/prefix"; then
+    if tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$SESSION_TMP/prefix"; then
       echo "$pid"
       return 0
     fi
