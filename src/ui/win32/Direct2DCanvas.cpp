@@ -1,5 +1,7 @@
 #include "ui/win32/Direct2DCanvas.h"
 
+#include <utility>
+
 #include "ui/win32/Handles.h"
 
 using Microsoft::WRL::ComPtr;
@@ -28,10 +30,12 @@ Direct2D::Direct2D() {
   CheckHResult(factory_->CreateStrokeStyle(flat, nullptr, 0, &flatStroke_), "CreateStrokeStyle");
 }
 
-Direct2DCanvas::Direct2DCanvas(ID2D1RenderTarget& target, const Direct2D& direct2D, DirectWriteText& text)
-    : target_(target), direct2D_(direct2D), text_(text) {
-  CheckHResult(target_.CreateSolidColorBrush(ColorOf(claBlack), &brush_), "CreateSolidColorBrush");
+DeviceResources::DeviceResources(ComPtr<ID2D1HwndRenderTarget> target) : Target(std::move(target)) {
+  CheckHResult(Target->CreateSolidColorBrush(ColorOf(claBlack), &Brush), "CreateSolidColorBrush");
 }
+
+Direct2DCanvas::Direct2DCanvas(DeviceResources& device, const Direct2D& direct2D, DirectWriteText& text)
+    : device_(device), target_(*device.Target.Get()), direct2D_(direct2D), text_(text) {}
 
 Direct2DCanvas::~Direct2DCanvas() { PopClipsTo(0); }
 
@@ -51,10 +55,12 @@ void Direct2DCanvas::Restore() {
 
 void Direct2DCanvas::PopClipsTo(std::size_t count) {
   while (clips_.size() > count) {
-    if (clips_.back() == Clip::AxisAligned)
+    if (clips_.back() == Clip::AxisAligned) {
       target_.PopAxisAlignedClip();
-    else
+    } else {
       target_.PopLayer();
+      --layers_;
+    }
     clips_.pop_back();
   }
 }
@@ -84,16 +90,26 @@ void Direct2DCanvas::ClipRect(const TRectF& r) {
   }
   ComPtr<ID2D1RectangleGeometry> mask;
   CheckHResult(direct2D_.Factory().CreateRectangleGeometry(RectOf(r), &mask), "CreateRectangleGeometry");
-  // A layer of our own rather than none: Windows 7 needs one.
-  ComPtr<ID2D1Layer> layer;
-  CheckHResult(target_.CreateLayer(nullptr, &layer), "CreateLayer");
-  target_.PushLayer(D2D1::LayerParameters(D2D1::InfiniteRect(), mask.Get()), layer.Get());
+  target_.PushLayer(D2D1::LayerParameters(D2D1::InfiniteRect(), mask.Get()), &LayerAt(layers_));
+  ++layers_;
   clips_.push_back(Clip::Layer);
 }
 
+ID2D1Layer& Direct2DCanvas::LayerAt(std::size_t depth) {
+  std::vector<ComPtr<ID2D1Layer>>& layers = device_.Layers;
+  if (depth == layers.size()) {
+    // A layer of our own rather than none: Windows 7 needs one.
+    ComPtr<ID2D1Layer> layer;
+    CheckHResult(target_.CreateLayer(nullptr, &layer), "CreateLayer");
+    layers.push_back(std::move(layer));
+  }
+  return *layers[depth].Get();
+}
+
 ID2D1SolidColorBrush& Direct2DCanvas::Brush(TAlphaColor color) {
-  brush_->SetColor(ColorOf(color));
-  return *brush_.Get();
+  ID2D1SolidColorBrush& brush = *device_.Brush.Get();
+  brush.SetColor(ColorOf(color));
+  return brush;
 }
 
 void Direct2DCanvas::FillRect(const TRectF& r, TAlphaColor color) { target_.FillRectangle(RectOf(r), &Brush(color)); }

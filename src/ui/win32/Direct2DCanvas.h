@@ -24,11 +24,23 @@ class Direct2D {
   Microsoft::WRL::ComPtr<ID2D1StrokeStyle> flatStroke_;
 };
 
+// What a canvas draws with that belongs to one render target's device: made with the target
+// and let go of with it, so that a new device gets all of them anew.
+struct DeviceResources {
+  explicit DeviceResources(Microsoft::WRL::ComPtr<ID2D1HwndRenderTarget> target);
+
+  Microsoft::WRL::ComPtr<ID2D1HwndRenderTarget> Target;
+  // One brush, coloured for each thing drawn.
+  Microsoft::WRL::ComPtr<ID2D1SolidColorBrush> Brush;
+  // Turned clips nest; each depth has a layer of its own, made when first reached.
+  std::vector<Microsoft::WRL::ComPtr<ID2D1Layer>> Layers;
+};
+
 // Draws on a render target between its BeginDraw and EndDraw; whatever clips are still
 // pushed when it goes are popped, so that EndDraw always finds them balanced.
 class Direct2DCanvas final : public Canvas {
  public:
-  Direct2DCanvas(ID2D1RenderTarget& target, const Direct2D& direct2D, DirectWriteText& text);
+  Direct2DCanvas(DeviceResources& device, const Direct2D& direct2D, DirectWriteText& text);
   ~Direct2DCanvas() override;
   Direct2DCanvas(const Direct2DCanvas&) = delete;
   Direct2DCanvas& operator=(const Direct2DCanvas&) = delete;
@@ -55,11 +67,14 @@ class Direct2DCanvas final : public Canvas {
   ID2D1SolidColorBrush& Brush(TAlphaColor color);
   void PopClipsTo(std::size_t count);
 
+  ID2D1Layer& LayerAt(std::size_t depth);
+
+  DeviceResources& device_;
   ID2D1RenderTarget& target_;
   const Direct2D& direct2D_;
   DirectWriteText& text_;
-  Microsoft::WRL::ComPtr<ID2D1SolidColorBrush> brush_;
   std::vector<Clip> clips_;
+  std::size_t layers_ = 0;
   std::vector<Saved> saved_;
 };
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <stdexcept>
 
@@ -82,8 +83,11 @@ const DirectWriteText::Face& DirectWriteText::FaceFor(const std::string& family)
   return faces_.emplace(family, MakeFace(chosen)).first->second;
 }
 
-ComPtr<IDWriteTextLayout> DirectWriteText::Layout(std::string_view utf8, const TFontSpec& font, float width,
-                                                  float height) {
+ComPtr<IDWriteTextFormat> DirectWriteText::Format(const TFontSpec& font) {
+  return formats_.Get({font.Family, std::bit_cast<std::uint32_t>(font.Size)}, [&] { return MakeFormat(font); });
+}
+
+ComPtr<IDWriteTextFormat> DirectWriteText::MakeFormat(const TFontSpec& font) {
   const Face& face = FaceFor(font.Family);
   ComPtr<IDWriteTextFormat> format;
   CheckHResult(factory_->CreateTextFormat(face.family.c_str(), fonts_.Get(), DWRITE_FONT_WEIGHT_NORMAL,
@@ -94,6 +98,12 @@ ComPtr<IDWriteTextLayout> DirectWriteText::Layout(std::string_view utf8, const T
   // The line box is the font's ascent plus descent, with no line gap, as the layout centres it.
   format->SetLineSpacing(DWRITE_LINE_SPACING_METHOD_UNIFORM, font.Size * (face.ascent + face.descent),
                          font.Size * face.ascent);
+  return format;
+}
+
+ComPtr<IDWriteTextLayout> DirectWriteText::Layout(std::string_view utf8, const TFontSpec& font, float width,
+                                                  float height) {
+  const ComPtr<IDWriteTextFormat> format = Format(font);
   const std::wstring text = Widen(utf8);
   ComPtr<IDWriteTextLayout> layout;
   CheckHResult(factory_->CreateTextLayout(text.c_str(), Length(text), format.Get(), std::max(width, 0.0F),
@@ -113,10 +123,14 @@ float DirectWriteText::TextWidth(std::string_view utf8, const TFontSpec& font) {
 
 ComPtr<IDWriteTextLayout> DirectWriteText::CentredLine(std::string_view utf8, const TFontSpec& font, float width,
                                                        float height) {
-  ComPtr<IDWriteTextLayout> layout = Layout(utf8, font, width, height);
-  layout->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_CENTER);
-  layout->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_CENTER);
-  return layout;
+  const LineKey key{std::string(utf8), {font.Family, std::bit_cast<std::uint32_t>(font.Size)},
+                    std::bit_cast<std::uint32_t>(width), std::bit_cast<std::uint32_t>(height)};
+  return lines_.Get(key, [&] {
+    ComPtr<IDWriteTextLayout> layout = Layout(utf8, font, width, height);
+    layout->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_CENTER);
+    layout->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_CENTER);
+    return layout;
+  });
 }
 
 }  // namespace ui::win32
