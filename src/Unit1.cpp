@@ -10,25 +10,48 @@
 
 TForm1* Form1 = nullptr;
 
-// Every quantity below is worked out in double precision from single-precision operands
-// and rounded to single precision once, where it is stored; the layout is exact to that.
+namespace {
+
+// The face's proportions, in units of the face's side or of the numerals' radius.
+constexpr double kSmallestFace = 24.0;      // the face never gets smaller, however small the window
+constexpr double kFontDivisor = 8.0;        // numeral font size: an eighth of the face
+constexpr double kNumeralInset = 2.0;       // between the numerals' circle and the dial's edge
+constexpr double kSecondHandLength = 1.0;   // hand lengths, as fractions of the numerals' radius
+constexpr double kMinuteHandLength = 0.8;
+constexpr double kHourHandLength = 0.6;
+constexpr double kHubFraction = 0.2;        // hub diameter, as a fraction of the numerals' radius
+constexpr double kHubOverHand = 3.0;        // a hub thinner than the hour hand: its thickness plus this
+
+}  // namespace
+
+// The layout's symbols:
+//   a, b  the client area's width and height
+//   c     the face's side: the smaller of a and b, at least kSmallestFace
+//   f     the numerals' font size
+//   w     the width of "12" at that size: each numeral's square box
+//   g     where a numeral's box would stand at the face's centre
+//   h     the radius of the circle the numerals' boxes stand on
+//   l     the face's centre, the hands' pivot, in the panel's coordinates
+//   o     the hub's diameter
+// Every quantity is worked out in double precision from single-precision operands and
+// rounded to single precision once, where it is stored; the layout is exact to that.
 void TForm1::FormResize(ui::TComponent* /*Sender*/) {
   const float a = static_cast<float>(Form1->ClientWidth());
   const float b = static_cast<float>(Form1->ClientHeight());
   float c = a;
   if (a > b) c = b;
-  if (24.0 > c) c = 24.0F;
+  if (kSmallestFace > c) c = static_cast<float>(kSmallestFace);
 
   Panel1->SetWidth(c);
   Panel1->SetHeight(c);
   Panel1->SetPositionX(static_cast<float>((static_cast<double>(a) - c) / 2.0));
   Panel1->SetPositionY(static_cast<float>((static_cast<double>(b) - c) / 2.0));
 
-  const float f = static_cast<float>(c / 8.0);
+  const float f = static_cast<float>(c / kFontDivisor);
   Form1->Canvas().SetFontSize(f);
   const float w = Form1->Canvas().TextWidth("12");
   const float g = static_cast<float>(c / 2.0 - w / 2.0);
-  const float h = static_cast<float>(c / 2.0 - w / 2.0 - 2.0);
+  const float h = static_cast<float>(c / 2.0 - w / 2.0 - kNumeralInset);
 
   for (int i = 1; i <= 12; ++i) {
     auto& text = dynamic_cast<ui::TText&>(*Form1->FindComponent("Text" + std::to_string(i)));
@@ -44,7 +67,8 @@ void TForm1::FormResize(ui::TComponent* /*Sender*/) {
 
   // Each hand's pivot, the middle of its box's left edge, sits on the face's centre.
   const float l = static_cast<float>(c / 2.0);
-  const std::pair<ui::TLine*, double> hands[] = {{Line1, 1.0}, {Line2, 0.8}, {Line3, 0.6}};
+  const std::pair<ui::TLine*, double> hands[] = {
+      {Line1, kSecondHandLength}, {Line2, kMinuteHandLength}, {Line3, kHourHandLength}};
   for (const auto& [line, length] : hands) {
     line->SetPositionX(l);
     line->SetPositionY(static_cast<float>(l - line->Height() / 2.0));
@@ -52,9 +76,9 @@ void TForm1::FormResize(ui::TComponent* /*Sender*/) {
   }
 
   // The hub never gets smaller than the hour hand is thick.
-  float o = static_cast<float>(h * 0.2);
+  float o = static_cast<float>(h * kHubFraction);
   if (static_cast<double>(Line3->StrokeThickness()) > o)
-    o = static_cast<float>(Line3->StrokeThickness() + 3.0);
+    o = static_cast<float>(Line3->StrokeThickness() + kHubOverHand);
   Circle2->SetPositionX(static_cast<float>(l - o / 2.0));
   Circle2->SetPositionY(static_cast<float>(l - o / 2.0));
   Circle2->SetWidth(o);

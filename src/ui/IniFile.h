@@ -13,7 +13,12 @@ class EIniFileException : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Keeps the path; every read or write goes to the file by itself.
+// Keeps the path; every read or write goes to the file by itself. Implemented twice, the build
+// choosing one: win32/IniFile.cpp hands each call to the Windows profile functions;
+// posix/IniFile.cpp reads and writes the same text itself (posix/SafeFile.cpp): a write
+// replaces the file whole by rename, keeping its mode, owner, access list and links, or, where
+// no rename is allowed but the file may be written, writes it in place; one object's writes
+// hold a lock on the folder, so two closes never mix.
 class TIniFile {
  public:
   explicit TIniFile(std::filesystem::path fileName);  // touches no file
