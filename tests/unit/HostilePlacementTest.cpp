@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "Bytes.h"
 #include "ClockRun.h"
 #include "ScopedEnvironment.h"
 
@@ -22,15 +23,6 @@ namespace fs = std::filesystem;
 constexpr ui::TWindowRect kDefaults{0, 0, 200, 160};
 // Where the user moves the window before closing it, so that the close has something to write.
 constexpr std::int32_t kMovedX = 33, kMovedY = 44;
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& file, std::string_view bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
 
 std::set<std::string> Entries(const fs::path& folder) {
   std::set<std::string> names;
