@@ -33,10 +33,11 @@ TRectF PixelsCovering(const TRectF& r) {
 }  // namespace
 
 HeadlessWindow::HeadlessWindow(HeadlessPlatform& platform, WindowEvents& events,
-                               cairo::FontSet& fonts)
+                               cairo::FontSet& fonts, TextMeasurer& measurer)
     : platform_(platform),
       events_(events),
       fonts_(fonts),
+      measurer_(measurer),
       normal_(kDefaultWindowBounds),
       reported_(kDefaultWindowBounds),
       image_(ImageOf(ClientSize())) {}
