@@ -42,7 +42,7 @@ sanitize:
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
-	build/asan/clock-face --client 320x320 --time 10:08:37 --ini tests/fuzz/corpus/ini_read/crlf.ini \
+	build/asan/clock-face --client 320x320 --time 10:08:37 --ini tests/data/placement/crlf/input.ini \
 	  --png build/asan/face.png >/dev/null
 
 fuzz:

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "ObservedForm.h"
+#include "TemporaryFolder.h"
 #include "Unit1.h"
 #include "clock-face/FaceReport.h"
 #include "clock-face/Json.h"
 #include "clock-face/Options.h"
-#include "clock-face/TempDir.h"
 #include "ui/Application.h"
 #include "ui/headless/HeadlessPlatform.h"
 
@@ -29,7 +29,7 @@ void CopyPlacement(const std::filesystem::path& from, const std::filesystem::pat
 }
 
 int Run(const Options& options) {
-  const TempDir home;
+  const TemporaryFolder home("clock-face");
   if (options.ini) CopyPlacement(*options.ini, home.Path() / "clock.ini");
 
   auto owned = std::make_unique<ui::headless::HeadlessPlatform>();

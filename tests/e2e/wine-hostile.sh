@@ -28,16 +28,23 @@ wine_prefix_start
 # --- what stands where the placement file belongs ----------------------------------------------
 
 # Each maker puts it at $1; bytes that must survive closing go to $2 (none: nothing needs to).
-make_empty() { : >"$1"; }
-make_nul() { head -c 4096 /dev/zero >"$1"; }
+# fixture NAME FILE: the plain-bytes case tests/data/placement/NAME, its input at FILE and
+# the outer rectangle it starts at beside it, as "start".
+fixtures=$(cd "$here/../data/placement" && pwd)
+fixture() {
+  cp "$fixtures/$1/input.ini" "$2"
+  cp "$fixtures/$1/start" "$(dirname "$2")/start"
+}
+make_empty() { fixture empty "$1"; }
+make_nul() { fixture nul-bytes "$1"; }
 make_binary() {
-  python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(256)))' >"$1"
+  fixture binary "$1"
   # Every byte value once. The profile functions read text lines, and the last line (from
   # 0x0E on, after the CR) is text to them; the lines before it are not.
   tail -c 242 "$1" >"$2"
 }
-make_cr_only() { printf '[Form]\rX=10\rY=20\rW=300\rH=250\r' >"$1"; }
-make_no_bracket() { printf '[Form\r\nX=10\r\nY=20\r\n' >"$1"; }
+make_cr_only() { fixture cr-only "$1"; }
+make_no_bracket() { fixture no-closing-bracket "$1"; }
 make_long_line() {
   { printf '[Form]\r\nX=10\r\nY=20\r\n;'; head -c 1000000 /dev/zero | tr '\0' a; printf '\r\nW=300\r\nH=250\r\n'; } >"$1"
 }
@@ -51,8 +58,9 @@ make_big_section() {
   cat "$2" >>"$1"
 }
 make_utf16_odd() {
-  { printf '\xff\xfe'; printf '[Form]\r\nX=10\r\nY=20\r\n' | iconv -t UTF-16LE; } | tee "$2" >"$1"
-  printf '\x01' >>"$1"
+  fixture utf16le-odd-byte "$1"
+  # All but the odd byte at the end.
+  head -c -1 "$1" >"$2"
 }
 make_folder() { mkdir "$1" && printf '[Form]\r\nX=10\r\n' >"$1/inside"; }
 make_dangling_link() { ln -s made.ini "$1"; }
@@ -93,23 +101,23 @@ holds() { python3 -c 'import sys; sys.exit(open(sys.argv[2], "rb").read() not in
 
 # --- the table ---------------------------------------------------------------------------------
 
-# name | maker | outer rectangle at start | after closing: "same" (left exactly as it was),
+# name | maker | outer rectangle at start (none: the fixture's) | after closing: "same" (left exactly as it was),
 # "file FORMAT" (these bytes, as printf makes them), "keys X Y W H" (the placement keys hold
 # these and whatever the maker set aside is still there), "link FORMAT" (the link stays and
 # its new target holds these bytes)
 rows=(
-  "empty|make_empty|0 0 200 160|file [Form]\r\nX=0\r\nY=0\r\nW=200\r\nH=160\r\n"
+  "empty|make_empty||file [Form]\r\nX=0\r\nY=0\r\nW=200\r\nH=160\r\n"
   # Unlike the Linux program, Wine's profile functions drop what they do not read as text.
-  "NUL bytes|make_nul|0 0 200 160|keys 0 0 200 160"
-  "binary|make_binary|0 0 200 160|keys 0 0 200 160"
+  "NUL bytes|make_nul||keys 0 0 200 160"
+  "binary|make_binary||keys 0 0 200 160"
   # Nothing to write that is not there already: the file is not rewritten.
-  "CR only|make_cr_only|10 20 300 250|same"
-  "no ]|make_no_bracket|0 0 200 160|file [Form\r\nX=10\r\nY=20\r\n[Form]\r\nX=0\r\nY=0\r\nW=200\r\nH=160\r\n"
+  "CR only|make_cr_only||same"
+  "no ]|make_no_bracket||file [Form\r\nX=10\r\nY=20\r\n[Form]\r\nX=0\r\nY=0\r\nW=200\r\nH=160\r\n"
   "a line of 1 MB|make_long_line|10 20 300 250|same"
   # Read whole, however large.
   "100 MiB, sparse|make_huge|10 0 200 160|keys 10 0 200 160"
   "[Form] first, then 1.1 MB of another section|make_big_section|10 20 300 250|keys 10 20 300 250"
-  "UTF-16 with an odd byte|make_utf16_odd|10 20 200 160|keys 10 20 200 160"
+  "UTF-16 with an odd byte|make_utf16_odd||keys 10 20 200 160"
   "a folder|make_folder|0 0 200 160|same"
   "dangling link|make_dangling_link|0 0 200 160|link [Form]\r\nX=0\r\nY=0\r\nW=200\r\nH=160\r\n"
   "link loop|make_link_loop|0 0 200 160|same"
@@ -122,6 +130,7 @@ for row in "${rows[@]}"; do
   mkdir -p "$dir"
   cp "$clock_exe" "$dir/clock.exe"
   "$maker" "$dir/clock.ini" "$dir/kept"
+  [[ -n $rect ]] || rect=$(<"$dir/start")
   wine_owned "$dir" "$dir/clock.ini"
   before=$(fingerprint "$dir/clock.ini")
 

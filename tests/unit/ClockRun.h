@@ -1,15 +1,14 @@
 #pragma once
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Bytes.h"
 #include "ObservedForm.h"
+#include "TemporaryFolder.h"
 #include "Unit1.h"
 #include "ui/Application.h"
 #include "ui/headless/HeadlessPlatform.h"
@@ -18,24 +17,18 @@
 // handler call of the window as "Name" or "FormResize WxH" (the client size it saw).
 class ClockRun {
  public:
-  ClockRun() : folder_(MakeFolder()) {
+  ClockRun() {
     auto platform = std::make_unique<ui::headless::HeadlessPlatform>();
     platform_ = platform.get();
-    platform_->SetExecutablePath(folder_ / "clock");
+    platform_->SetExecutablePath(folder_.Path() / "clock");
     app_.Initialize(std::move(platform));
   }
-  ~ClockRun() { std::filesystem::remove_all(folder_); }
   ClockRun(const ClockRun&) = delete;
   ClockRun& operator=(const ClockRun&) = delete;
 
-  std::filesystem::path IniPath() const { return folder_ / "clock.ini"; }
-  void WriteIni(const std::string& text) const { std::ofstream(IniPath(), std::ios::binary) << text; }
-  std::string ReadIni() const {
-    std::ifstream in(IniPath(), std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
+  std::filesystem::path IniPath() const { return folder_.Path() / "clock.ini"; }
+  void WriteIni(const std::string& text) const { WriteBytes(IniPath(), text); }
+  std::string ReadIni() const { return ReadBytes(IniPath()); }
 
   ui::headless::HeadlessPlatform& Platform() const { return *platform_; }
   ui::headless::HeadlessWindow& Window() const { return platform_->Window(); }
@@ -61,14 +54,7 @@ class ClockRun {
  private:
   static ObservedForm& Observed() { return static_cast<ObservedForm&>(*Form1); }
 
-  static std::filesystem::path MakeFolder() {
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    auto folder = std::filesystem::temp_directory_path() / ("clock-test-" + std::to_string(stamp));
-    std::filesystem::create_directories(folder);
-    return folder;
-  }
-
-  std::filesystem::path folder_;
+  TemporaryFolder folder_;
   ui::TApplication app_;
   ui::headless::HeadlessPlatform* platform_;
 };

@@ -5,6 +5,11 @@
 
 #include "ClockRun.h"
 
+namespace ui {
+// Points in failure messages as "(x, y)" rather than their bytes.
+void PrintTo(const TPointF& point, std::ostream* out) { *out << "(" << point.X << ", " << point.Y << ")"; }
+}  // namespace ui
+
 namespace {
 
 using Events = std::vector<std::string>;
@@ -209,37 +214,69 @@ TEST(ClockLayout, FaceIsTheLargestCentredSquareButNeverBelow24) {
 
 namespace {
 
-TEST(ClockLayout, NumeralsHandsAndHubFollowTheFace) {
+TEST(ClockLayout, NumeralsAreSquaresAsWideAsTheMeasuredTwelve) {
   ClockRun run;
   run.Then([&] { run.Window().UserResizeClient(200, 160); });
   run.Run();
   const TForm1& form = run.Form();
   const float w = form.Text12->Width();
   ASSERT_GT(w, 0);
+  EXPECT_EQ(w, run.Form().Canvas().TextWidth("12"));
   EXPECT_EQ(form.Text12->Height(), w);
   EXPECT_EQ(form.Text12->Text(), "12");
   EXPECT_EQ(form.Text1->Text(), "1");
-  // 12 at the top, 3 right, 6 at the bottom, 9 left, each box 2 units inside the edge.
-  const double half = w / 2.0;
-  EXPECT_NEAR(form.Text12->Position().X, 80 - half, 1e-4);
-  EXPECT_NEAR(form.Text12->Position().Y, 2, 1e-4);
-  EXPECT_NEAR(form.Text3->Position().X, 158 - w, 1e-4);
-  EXPECT_NEAR(form.Text3->Position().Y, 80 - half, 1e-4);
-  EXPECT_NEAR(form.Text6->Position().Y, 158 - w, 1e-4);
-  EXPECT_NEAR(form.Text9->Position().X, 2, 1e-4);
-  // Pivots on the centre; the second hand reaches the circle of numeral centres.
-  const float h = static_cast<float>(78 - half);
-  const Box hands[] = {BoxOf(*form.Line1), BoxOf(*form.Line2), BoxOf(*form.Line3)};
-  EXPECT_EQ(hands[0].x, 80);
-  EXPECT_EQ(hands[0].y, 79.5F);
-  EXPECT_EQ(hands[1].y, 78.5F);
-  EXPECT_EQ(hands[2].y, 76);
-  EXPECT_EQ(hands[0].width, h);
-  EXPECT_EQ(hands[1].width, static_cast<float>(h * 0.8));
-  EXPECT_EQ(hands[2].width, static_cast<float>(h * 0.6));
-  const float hub = static_cast<float>(h * 0.2);
-  EXPECT_EQ(BoxOf(*form.Circle2).width, hub);
-  EXPECT_EQ(BoxOf(*form.Circle2).x, static_cast<float>(80 - hub / 2.0));
+}
+
+// Each character half as wide as the font is high, so "12" measures one font size.
+class HalfEmMeasurer : public ui::TextMeasurer {
+ public:
+  float TextWidth(std::string_view utf8, const ui::TFontSpec& font) override {
+    return static_cast<float>(font.Size * 0.5 * static_cast<double>(utf8.size()));
+  }
+};
+
+TEST(ClockLayout, NumeralsHandsAndHubAtAKnownTextWidth) {
+  struct Case {
+    int clientWidth, clientHeight;
+    float numeral;               // side of each numeral's box: the width of "12"
+    ui::TPointF twelve, three;   // top-left corners; 6 and 9 mirror 12 and 3
+    float centre;                // of the face, in the panel
+    float hands[3];              // lengths of the second, minute and hour hands
+    float hub, hubLeft;
+  };
+  const Case cases[] = {
+      {200, 160, 20, {70, 2}, {138, 70}, 80, {68, 54.4F, 40.8F}, 13.6F, 73.2F},
+      {300, 300, 37.5F, {131.25F, 2}, {260.5F, 131.25F}, 150, {129.25F, 103.4F, 77.55F}, 25.85F, 137.075F},
+      {120, 400, 15, {52.5F, 2}, {103, 52.5F}, 60, {50.5F, 40.4F, 30.3F}, 10.1F, 54.95F},
+      // A fifth of the second hand is thinner than the hour hand: the hub keeps 11.
+      {120, 60, 7.5F, {26.25F, 2}, {50.5F, 26.25F}, 30, {24.25F, 19.4F, 14.55F}, 11, 24.5F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.clientWidth) + "x" + std::to_string(c.clientHeight));
+    ClockRun run;
+    run.Platform().SetTextMeasurer(std::make_unique<HalfEmMeasurer>());
+    run.Then([&] { run.Window().UserResizeClient(c.clientWidth, c.clientHeight); });
+    run.Run();
+    const TForm1& form = run.Form();
+    EXPECT_EQ(form.Text12->Width(), c.numeral);
+    EXPECT_EQ(form.Text12->Height(), c.numeral);
+    EXPECT_EQ(form.Text12->Position(), c.twelve);
+    EXPECT_EQ(form.Text3->Position(), c.three);
+    EXPECT_EQ(form.Text6->Position(), (ui::TPointF{c.twelve.X, c.three.X}));
+    EXPECT_EQ(form.Text9->Position(), (ui::TPointF{2, c.three.Y}));
+    // Each hand pivots on the centre: its box's left edge, halfway down.
+    const ui::TLine* lines[] = {form.Line1, form.Line2, form.Line3};
+    const float halfThickness[] = {0.5F, 1.5F, 4};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(BoxOf(*lines[i]).x, c.centre) << i;
+      EXPECT_EQ(BoxOf(*lines[i]).y, c.centre - halfThickness[i]) << i;
+      EXPECT_EQ(BoxOf(*lines[i]).width, c.hands[i]) << i;
+    }
+    const Box hub = BoxOf(*form.Circle2);
+    EXPECT_EQ(hub.width, c.hub);
+    EXPECT_EQ(hub.x, c.hubLeft);
+    EXPECT_EQ(hub.y, c.hubLeft);
+  }
 }
 
 TEST(ClockLayout, HubIsNeverThinnerThanTheHourHand) {

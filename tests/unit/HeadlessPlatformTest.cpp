@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowEventRecorder.h"
 #include "ui/headless/Desktop.h"
 #include "ui/headless/HeadlessPlatform.h"
 
@@ -13,25 +14,9 @@ using ui::TWindowState;
 using ui::headless::HeadlessPlatform;
 using ui::headless::HeadlessWindow;
 
-// What a window reported, in order.
-struct Recorder : ui::WindowEvents {
-  std::vector<TWindowRect> bounds;
-  std::vector<TWindowState> states;
-  int closeRequests = 0;
-  int paints = 0;
-
-  void BoundsChanged(const TWindowRect& outer) noexcept override { bounds.push_back(outer); }
-  void StateChanged(TWindowState state) noexcept override { states.push_back(state); }
-  void CloseRequested() noexcept override { ++closeRequests; }
-  void Paint(ui::Canvas& canvas, const ui::TRectF& dirty) noexcept override {
-    ++paints;
-    canvas.FillRect(dirty, 0xFF112233);
-  }
-};
-
 struct OneWindow {
   HeadlessPlatform platform;
-  Recorder events;
+  WindowEventRecorder events;
   std::unique_ptr<ui::NativeWindow> native = platform.CreateNativeWindow(events);
   HeadlessWindow& window = platform.Window();
 };
@@ -84,10 +69,10 @@ TEST(HeadlessWindow, NothingIsReportedWhenNothingChanges) {
 
 TEST(HeadlessWindow, AHandlerMayResizeFromInsideTheReportAndTheLatestSizeIsReportedLast) {
   HeadlessPlatform platform;
-  struct Squaring : Recorder {
+  struct Squaring : WindowEventRecorder {
     ui::NativeWindow* window = nullptr;
     void BoundsChanged(const TWindowRect& outer) noexcept override {
-      Recorder::BoundsChanged(outer);
+      WindowEventRecorder::BoundsChanged(outer);
       if (outer.Width != outer.Height) window->SetBounds({outer.Left, outer.Top, outer.Width, outer.Width});
     }
   } events;
@@ -127,35 +112,32 @@ TEST(HeadlessWindow, ShowRestoresAndMakesTheWholeClientDue) {
   w.native->Show();
   EXPECT_TRUE(w.window.Visible());
   w.window.PaintDirty();
-  EXPECT_EQ(w.events.paints, 1);
+  EXPECT_EQ(w.events.painted.size(), 1U);
   EXPECT_EQ(w.window.Pixel(303, 200), 0xFF112233U);
   w.window.PaintDirty();
-  EXPECT_EQ(w.events.paints, 1) << "nothing was due";
+  EXPECT_EQ(w.events.painted.size(), 1U) << "nothing was due";
 }
 
 TEST(HeadlessWindow, InvalidatedAreasAreKeptAndOnlyTheyArePainted) {
   HeadlessPlatform platform;
-  struct Painter : Recorder {
-    std::vector<ui::TRectF> dirty;
-    void Paint(ui::Canvas&, const ui::TRectF& area) noexcept override { dirty.push_back(area); }
-  } painter;
+  WindowEventRecorder painter;
   auto native = platform.CreateNativeWindow(painter);
   HeadlessWindow& window = platform.Window();
   window.PaintAll();
-  painter.dirty.clear();
+  painter.painted.clear();
   native->Invalidate({10.5F, 10, 20, 20});
   native->Invalidate({30, 5, 40, 12.2F});
   native->Invalidate({50, 50, 50, 60});  // empty
   EXPECT_EQ(window.DirtyAreas(), (std::vector<ui::TRectF>{{10.5F, 10, 20, 20}, {30, 5, 40, 12.2F}}));
   // Only the bounding pixels of what was invalidated reach the canvas.
   window.PaintDirty();
-  EXPECT_EQ(painter.dirty, (std::vector<ui::TRectF>{{10, 5, 40, 20}}));
+  EXPECT_EQ(painter.painted, (std::vector<ui::TRectF>{{10, 5, 40, 20}}));
   EXPECT_TRUE(window.DirtyAreas().empty());
 }
 
 TEST(HeadlessWindow, PaintingKeepsWhatLiesOutsideTheDirtyArea) {
   HeadlessPlatform platform;
-  struct TwoColours : Recorder {
+  struct TwoColours : WindowEventRecorder {
     ui::TAlphaColor color = 0xFF0000FF;
     void Paint(ui::Canvas& canvas, const ui::TRectF&) noexcept override {
       canvas.FillRect({0, 0, 1000, 1000}, color);
@@ -212,7 +194,7 @@ TEST(HeadlessPlatform, WindowsVersionChoosesLookAndFont) {
 
 TEST(HeadlessPlatform, RunLoopPlaysTheStepsThenAsksEveryWindowToClose) {
   HeadlessPlatform platform;
-  Recorder first, second;
+  WindowEventRecorder first, second;
   auto a = platform.CreateNativeWindow(first);
   auto b = platform.CreateNativeWindow(second);
   std::vector<int> order;
@@ -229,7 +211,7 @@ TEST(HeadlessPlatform, RunLoopPlaysTheStepsThenAsksEveryWindowToClose) {
 
 TEST(HeadlessPlatform, QuitEndsTheLoopAfterTheCurrentStep) {
   HeadlessPlatform platform;
-  Recorder events;
+  WindowEventRecorder events;
   auto window = platform.CreateNativeWindow(events);
   bool later = false;
   platform.QueueStep([&] { platform.Quit(); });
@@ -244,15 +226,15 @@ TEST(HeadlessPlatform, QuitEndsTheLoopAfterTheCurrentStep) {
 TEST(HeadlessPlatform, ClosingAWindowThatDestroysAnotherEndsTheSessionCleanly) {
   HeadlessPlatform platform;
   std::unique_ptr<ui::NativeWindow> second;
-  struct ClosesAll : Recorder {
+  struct ClosesAll : WindowEventRecorder {
     std::unique_ptr<ui::NativeWindow>* others = nullptr;
     void CloseRequested() noexcept override {
-      Recorder::CloseRequested();
+      WindowEventRecorder::CloseRequested();
       others->reset();
     }
   } first;
   first.others = &second;
-  Recorder secondEvents;
+  WindowEventRecorder secondEvents;
   auto a = platform.CreateNativeWindow(first);
   second = platform.CreateNativeWindow(secondEvents);
   platform.RunLoop();

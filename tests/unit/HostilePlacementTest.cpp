@@ -3,15 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "Bytes.h"
 #include "ClockRun.h"
 #include "ScopedEnvironment.h"
 
@@ -23,25 +28,10 @@ constexpr ui::TWindowRect kDefaults{0, 0, 200, 160};
 // Where the user moves the window before closing it, so that the close has something to write.
 constexpr std::int32_t kMovedX = 33, kMovedY = 44;
 
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& file, std::string_view bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
 std::set<std::string> Entries(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
   return names;
-}
-
-std::string Utf16Le(std::string_view ascii) {
-  std::string bytes;
-  for (const char c : ascii) bytes += {c, '\0'};
-  return bytes;
 }
 
 // What stands at a path, in enough detail to tell that nobody touched it.
@@ -98,11 +88,6 @@ std::string Placement(std::string_view eol, std::int32_t w, std::int32_t h) {
 // and the close changes no byte but the values it writes, or leaves the file alone.
 TEST(HostilePlacement, StartsFromWhatCanBeReadAndChangesNothingElse) {
   constexpr std::size_t kMiB = 1024 * 1024;
-  const std::string binary = [] {
-    std::string all;
-    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
-    return all;
-  }();
   const std::string longLine = "[Form]\r\nX=10\r\nY=20\r\n;" + std::string(1'000'000, 'a') + "\r\nW=300\r\nH=250\r\n";
   const std::string bigSection = [] {
     std::string section = "[Other]\r\n";
@@ -118,12 +103,6 @@ TEST(HostilePlacement, StartsFromWhatCanBeReadAndChangesNothingElse) {
     std::optional<std::string> written;  // the file after closing; none: left exactly as it was
     std::set<std::string> entries = {"clock.ini"};
   } cases[] = {
-      {"empty", file(""), kDefaults, Placement("\r\n", 200, 160)},
-      {"NUL bytes", file(std::string(4096, '\0')), kDefaults, std::string(4096, '\0') + "\r\n" + Placement("\r\n", 200, 160)},
-      // Every byte value once: line feed comes before carriage return, so new lines end in LF.
-      {"binary", file(binary), kDefaults, binary + "\n" + Placement("\n", 200, 160)},
-      {"CR only", file("[Form]\rX=10\rY=20\rW=300\rH=250\r"), {10, 20, 300, 250}, Placement("\r", 300, 250)},
-      {"no ]", file("[Form\r\nX=10\r\nY=20\r\n"), kDefaults, "[Form\r\nX=10\r\nY=20\r\n" + Placement("\r\n", 200, 160)},
       {"a line of 1 MB", file(longLine), {10, 20, 300, 250},
        "[Form]\r\nX=33\r\nY=44\r\n;" + std::string(1'000'000, 'a') + "\r\nW=300\r\nH=250\r\n"},
       // Lines too long to keep count as comments; new keys go after them.
@@ -138,12 +117,6 @@ TEST(HostilePlacement, StartsFromWhatCanBeReadAndChangesNothingElse) {
        "[Form]\r\nX=33\r\n" + std::string(100 * kMiB - 14, '\0') + "\r\nY=44\r\nW=200\r\nH=160\r\n"},
       {"[Form] first, then 1.1 MB of another section", file("[Form]\r\nX=10\r\nY=20\r\nW=300\r\nH=250\r\n" + bigSection),
        {10, 20, 300, 250}, Placement("\r\n", 300, 250) + bigSection},
-      {"UTF-16 with an odd byte", file("\xFF\xFE" + Utf16Le("[Form]\r\nX=10\r\nY=20\r\n") + "\x01"), {10, 20, 200, 160},
-       "\xFF\xFE" + Utf16Le(Placement("\r\n", 200, 160)) + "\x01"},
-      {"duplicates", file("[Form]\r\nX=10\r\nX=11\r\n[form]\r\nY=99\r\n"), {10, 0, 200, 160},
-       "[Form]\r\nX=33\r\nX=11\r\nY=44\r\nW=200\r\nH=160\r\n[form]\r\nY=99\r\n"},
-      {"numbers out of range", file("[Form]\r\nX=99999999999\r\nY=--1\r\nW=$123456789\r\nH=\"250\"\r\n"),
-       {0, 0, 200, 250}, Placement("\r\n", 200, 250)},
       {"a folder",
        [](const fs::path& p) {
          fs::create_directory(p);
@@ -181,6 +154,47 @@ TEST(HostilePlacement, StartsFromWhatCanBeReadAndChangesNothingElse) {
     EXPECT_EQ(Entries(run.IniPath().parent_path()), c.entries);
   }
 }
+
+// The plain-bytes cases, one folder each under tests/data/placement: input.ini where the
+// placement file belongs, `start` the outer rectangle at start ("X Y W H"), closed.ini the
+// file after the user moved the window and closed it. The fuzzers take the same files as seeds.
+std::vector<fs::path> PlacementFixtures() {
+  std::vector<fs::path> cases;
+  for (const auto& entry : fs::directory_iterator(CLOCK_PLACEMENT_FIXTURES)) cases.push_back(entry.path());
+  std::sort(cases.begin(), cases.end());
+  return cases;
+}
+
+ui::TWindowRect StartOf(const fs::path& fixture) {
+  ui::TWindowRect rect{};
+  std::istringstream(ReadBytes(fixture / "start")) >> rect.Left >> rect.Top >> rect.Width >> rect.Height;
+  return rect;
+}
+
+class PlacementFixture : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(PlacementFixture, StartsAtItsPlacementAndClosesToItsFile) {
+  const fs::path& fixture = GetParam();
+  ASSERT_TRUE(fs::is_regular_file(fixture / "start")) << fixture;
+  ClockRun run;
+  fs::copy_file(fixture / "input.ini", run.IniPath());
+
+  const Outcome outcome = StartMoveAndClose(run);
+  std::printf("[ fixture  ] %-24s start-up %8.2f ms\n", fixture.filename().c_str(), outcome.startUp.count());
+
+  EXPECT_EQ(outcome.atStart, StartOf(fixture));
+  EXPECT_TRUE(outcome.errors.empty());
+  EXPECT_EQ(ReadBytes(run.IniPath()), ReadBytes(fixture / "closed.ini"));
+  EXPECT_EQ(Entries(run.IniPath().parent_path()), std::set<std::string>{"clock.ini"});
+}
+
+std::string FixtureName(const ::testing::TestParamInfo<fs::path>& info) {
+  std::string name = info.param.filename().string();
+  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlacementFixture, ::testing::ValuesIn(PlacementFixtures()), FixtureName);
 
 // Places the placement cannot be written to: the window comes from what could be read, and
 // the close writes nothing and says nothing. Root may write into any folder, so the folder

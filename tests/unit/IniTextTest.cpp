@@ -6,28 +6,11 @@
 #include <random>
 #include <string>
 
+#include "Utf16.h"
+
 namespace {
 
 using namespace std::literals;
-
-// File bytes as Windows writes a Unicode INI file: BOM, then UTF-16LE.
-std::string Utf16Le(std::u16string_view text, bool bom = true) {
-  std::string bytes = bom ? "\xFF\xFE" : "";
-  for (const char16_t unit : text) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  }
-  return bytes;
-}
-
-std::string Utf16Be(std::u16string_view text, bool bom = true) {
-  std::string bytes = bom ? "\xFE\xFF" : "";
-  for (const char16_t unit : text) {
-    bytes += static_cast<char>(unit >> 8);
-    bytes += static_cast<char>(unit & 0xFF);
-  }
-  return bytes;
-}
 
 std::string Printable(std::string_view bytes) {
   std::string out;

@@ -9,13 +9,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
 
+#include "Bytes.h"
+#include "TemporaryFolder.h"
 #include "ui/IniFile.h"
 #include "ui/posix/SafeFile.h"
 
@@ -28,30 +29,6 @@ constexpr const char* kKeys[] = {"X", "Y", "W", "H"};
 // Of different lengths, so that a file cut short or mixed from both shows.
 constexpr Placement kA = {1, 2, 3, 4};
 constexpr Placement kB = {-2147483647 - 1, 1000000, 65535, 123456789};
-
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string name = (fs::temp_directory_path() / "killed-writer-XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = name;
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The placement among lines that no write may touch.
 std::string FileWith(const Placement& p) {
@@ -95,8 +72,8 @@ std::set<std::string> Leftovers(const fs::path& folder) {
 // writing into is removed by the next writer, so such files never pile up.
 TEST(KilledWriter, LeavesAWholeFileAndNoPileOfTemporaryFiles) {
   const TemporaryFolder folder;
-  const fs::path file = folder.path() / "clock.ini";
-  { std::ofstream(file, std::ios::binary) << FileWith(kA); }
+  const fs::path file = folder.Path() / "clock.ini";
+  WriteBytes(file, FileWith(kA));
   const auto possible = PossibleFiles();
 
   // Kills spread over about two placements' worth of writing.
@@ -133,12 +110,12 @@ TEST(KilledWriter, LeavesAWholeFileAndNoPileOfTemporaryFiles) {
     ASSERT_NE(found, possible.end()) << "kill " << kill << " left:\n" << bytes;
     ++seen[found->second];
     // At most the one the killed writer was writing into.
-    const std::set<std::string> leftovers = Leftovers(folder.path());
+    const std::set<std::string> leftovers = Leftovers(folder.Path());
     ASSERT_LE(leftovers.size(), 1u) << "kill " << kill;
     leftoversSeen += static_cast<int>(leftovers.size());
   }
   WritePlacement(file, kB);
-  EXPECT_TRUE(Leftovers(folder.path()).empty());
+  EXPECT_TRUE(Leftovers(folder.Path()).empty());
   EXPECT_EQ(ReadBytes(file), FileWith(kB));
 
   std::printf("[ killed   ] %d kills (one placement written in %lld us): %zu of %zu possible files seen, "
@@ -150,12 +127,12 @@ TEST(KilledWriter, LeavesAWholeFileAndNoPileOfTemporaryFiles) {
 // written stays, and so do files that only look alike.
 TEST(KilledWriter, TemporaryFilesOfDeadWritersAreRemovedOthersStay) {
   const TemporaryFolder folder;
-  const fs::path file = folder.path() / "clock.ini";
+  const fs::path file = folder.Path() / "clock.ini";
   const std::set<std::string> unrelated = {".clock.ini.backup", "clock.ini.0badf00d.tmp", ".other.ini.0badf00d.tmp"};
   char own[32];
   std::snprintf(own, sizeof own, ".clock.ini.%08x.tmp", static_cast<unsigned>(::geteuid()));
-  std::ofstream(folder.path() / own) << "[Form]\r\nX=";
-  for (const auto& name : unrelated) std::ofstream(folder.path() / name) << "x";
+  WriteBytes(folder.Path() / own, "[Form]\r\nX=");
+  for (const auto& name : unrelated) WriteBytes(folder.Path() / name, "x");
 
   // A second writer runs while the first is between writing its file and renaming it.
   ui::ReplaceFile(file, "first\r\n", nullptr, [&] {
@@ -167,7 +144,7 @@ TEST(KilledWriter, TemporaryFilesOfDeadWritersAreRemovedOthersStay) {
   std::set<std::string> expected = unrelated;
   expected.insert("clock.ini");
   std::set<std::string> entries;
-  for (const auto& entry : fs::directory_iterator(folder.path())) entries.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder.Path())) entries.insert(entry.path().filename().string());
   EXPECT_EQ(entries, expected);
 }
 
@@ -175,12 +152,12 @@ TEST(KilledWriter, TemporaryFilesOfDeadWritersAreRemovedOthersStay) {
 // it, whole, never mixed and never with a value from before.
 TEST(ConcurrentWriters, EachEndingFileIsOneWritersWholePlacement) {
   const TemporaryFolder folder;
-  const fs::path file = folder.path() / "clock.ini";
+  const fs::path file = folder.Path() / "clock.ini";
   constexpr Placement kBefore = {300, 20, 300, 250};
   constexpr int kRounds = 100;
   std::map<std::string, int> seen;
   for (int round = 0; round < kRounds; ++round) {
-    { std::ofstream(file, std::ios::binary) << FileWith(kBefore); }
+    WriteBytes(file, FileWith(kBefore));
     int start[2];
     ASSERT_EQ(::pipe(start), 0);
     pid_t writers[2];
@@ -210,7 +187,7 @@ TEST(ConcurrentWriters, EachEndingFileIsOneWritersWholePlacement) {
     const std::string bytes = ReadBytes(file);
     ASSERT_TRUE(bytes == FileWith(kA) || bytes == FileWith(kB)) << "round " << round << " left:\n" << bytes;
     ++seen[bytes == FileWith(kA) ? "A" : "B"];
-    ASSERT_TRUE(Leftovers(folder.path()).empty()) << "round " << round;
+    ASSERT_TRUE(Leftovers(folder.Path()).empty()) << "round " << round;
   }
   std::printf("[ together ] %d rounds: A's placement left %d times, B's %d times\n", kRounds, seen["A"], seen["B"]);
 }

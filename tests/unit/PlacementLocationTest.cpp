@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ScopedEnvironment.h"
+#include "TemporaryFolder.h"
 #include "ui/IniFile.h"
 #include "ui/posix/PlacementLocation.h"
 
@@ -47,9 +48,8 @@ mode_t ModeOf(const fs::path& path) {
 // Root may write into any folder, so this runs as nobody (the test unit_tests_as_nobody).
 TEST(PlacementLocation, ReadOnlyFolderWithoutTheFileUsesTheConfigFolder) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes anyway; unit_tests_as_nobody runs it";
-  std::string name = (fs::temp_directory_path() / "placement-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(name.data()), nullptr);
-  const fs::path root = name;
+  const TemporaryFolder folder;
+  const fs::path& root = folder.Path();
   const fs::path installed = root / "bin", config = root / "home" / ".config";
   fs::create_directories(installed);
   fs::create_directories(root / "home");
@@ -72,9 +72,6 @@ TEST(PlacementLocation, ReadOnlyFolderWithoutTheFileUsesTheConfigFolder) {
   }
   fs::permissions(installed, static_cast<fs::perms>(0555));
   EXPECT_EQ(ui::TIniFile(installed / "tokei-clock.ini").ReadInteger("Form", "X", 0), 9);
-
-  fs::permissions(installed, static_cast<fs::perms>(0755));
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -12,14 +12,14 @@
 #include <filesystem>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 
+#include "Bytes.h"
 #include "ScopedEnvironment.h"
+#include "TemporaryFolder.h"
 #include "ui/IniFile.h"
 #include "ui/posix/SafeFile.h"
 #include "ui/posix/System.h"
@@ -27,42 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string name = (fs::temp_directory_path() / "ini-test-XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = name;
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  ~TemporaryFolder() {
-    // Tests take write permission away from folders; give it back to remove them.
-    std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(path_, error)) {
-      if (entry.is_directory(error) && !entry.is_symlink(error)) {
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
-      }
-    }
-    fs::remove_all(path_, error);
-  }
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-void WriteBytes(const fs::path& file, std::string_view bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const fs::path& file) {
-  std::ostringstream bytes;
-  bytes << std::ifstream(file, std::ios::binary).rdbuf();
-  return bytes.str();
-}
 
 mode_t ModeOf(const fs::path& file) {
   struct stat status {};
@@ -129,7 +93,7 @@ std::optional<std::string> ThrownWithoutPrivileges(const std::function<void()>& 
 class PosixIniFile : public testing::Test {
  protected:
   TemporaryFolder folder_;
-  fs::path file_ = folder_.path() / "clock.ini";
+  fs::path file_ = folder_.Path() / "clock.ini";
 };
 
 TEST_F(PosixIniFile, CreatesAMissingFileInTheOrderOfWriting) {
@@ -143,8 +107,8 @@ TEST_F(PosixIniFile, CreatesAMissingFileInTheOrderOfWriting) {
   ini.WriteInteger("Form", "H", 160);
 
   EXPECT_EQ(ReadBytes(file_), "[Form]\r\nX=0\r\nY=0\r\nW=200\r\nH=160\r\n");
-  EXPECT_EQ(ModeOf(file_), NewFileMode(folder_.path()));
-  EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{"clock.ini"});
+  EXPECT_EQ(ModeOf(file_), NewFileMode(folder_.Path()));
+  EXPECT_EQ(Entries(folder_.Path()), std::set<std::string>{"clock.ini"});
   EXPECT_EQ(ini.ReadInteger("Form", "W", 17), 200);
 }
 
@@ -194,7 +158,7 @@ TEST_F(PosixIniFile, ReadOnlyFileIsReadButNotWritten) {
   }
   EXPECT_EQ(ReadBytes(file_), before);
   EXPECT_EQ(ModeOf(file_), 0444u);
-  EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{"clock.ini"});
+  EXPECT_EQ(Entries(folder_.Path()), std::set<std::string>{"clock.ini"});
 }
 
 // Without the file there is nothing to write in place; a file that may be written is written
@@ -210,14 +174,14 @@ TEST_F(PosixIniFile, ReadOnlyFolderWritesOnlyAWritableFileInPlace) {
       {"read-only file", 0444, std::nullopt},
   };
   const std::string before = "[Form]\r\nX=5\r\n";
-  const fs::path locked = folder_.path() / "locked";
+  const fs::path locked = folder_.Path() / "locked";
   const fs::path file = locked / "clock.ini";
   // Without a file the write moves to the configuration folder; here that cannot be made either.
   const fs::path config = locked / "config";
   const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.string());
   fs::create_directory(locked);
   // Lets the unprivileged user in, but not write to `locked`.
-  fs::permissions(folder_.path(), static_cast<fs::perms>(0755));
+  fs::permissions(folder_.Path(), static_cast<fs::perms>(0755));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::permissions(locked, static_cast<fs::perms>(0755));
@@ -262,7 +226,7 @@ TEST_F(PosixIniFile, WriteStoppedBeforeTheRenameLeavesTheOldFile) {
   EXPECT_THROW(ui::ReplaceFile(file_, "[Form]\r\nX=6\r\n", &*old, [] { throw std::runtime_error("stopped"); }),
                std::runtime_error);
   EXPECT_EQ(ReadBytes(file_), before);
-  EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{"clock.ini"});
+  EXPECT_EQ(Entries(folder_.Path()), std::set<std::string>{"clock.ini"});
 }
 
 TEST_F(PosixIniFile, KeepsTheMode) {
@@ -289,7 +253,7 @@ TEST_F(PosixIniFile, KeepsTheOwner) {
 }
 
 TEST_F(PosixIniFile, FollowsSymbolicLinksAndKeepsThem) {
-  const fs::path real = folder_.path() / "real";
+  const fs::path real = folder_.Path() / "real";
   fs::create_directory(real);
   const struct {
     const char* name;
@@ -298,7 +262,7 @@ TEST_F(PosixIniFile, FollowsSymbolicLinksAndKeepsThem) {
   } cases[] = {
       {"absolute", {{file_, real / "a.ini"}}, real / "a.ini"},
       {"relative", {{file_, "real/b.ini"}}, real / "b.ini"},
-      {"chain", {{file_, "hop"}, {folder_.path() / "hop", "real/../real/c.ini"}}, real / "c.ini"},
+      {"chain", {{file_, "hop"}, {folder_.Path() / "hop", "real/../real/c.ini"}}, real / "c.ini"},
       {"relative inside", {{file_, "real/link"}, {real / "link", "d.ini"}}, real / "d.ini"},
   };
   for (const auto& c : cases) {
@@ -327,7 +291,7 @@ TEST_F(PosixIniFile, DanglingLinkCreatesItsTarget) {
   fs::create_symlink("made.ini", file_);
   ui::TIniFile(file_).WriteInteger("Form", "X", 3);
   EXPECT_TRUE(fs::is_symlink(file_));
-  EXPECT_EQ(ReadBytes(folder_.path() / "made.ini"), "[Form]\r\nX=3\r\n");
+  EXPECT_EQ(ReadBytes(folder_.Path() / "made.ini"), "[Form]\r\nX=3\r\n");
 }
 
 TEST_F(PosixIniFile, LinkLoopFails) {
@@ -356,7 +320,7 @@ TEST_F(PosixIniFile, LeavesWhatIsNoRegularFileAlone) {
     EXPECT_EQ(ini.ReadInteger("Form", "X", 7), 7);
     EXPECT_THROW(ini.WriteInteger("Form", "X", 3), ui::EIniFileException);
     EXPECT_EQ(fs::symlink_status(file_).type(), c.type);
-    EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{"clock.ini"});
+    EXPECT_EQ(Entries(folder_.Path()), std::set<std::string>{"clock.ini"});
   }
 }
 
@@ -372,7 +336,7 @@ TEST_F(PosixIniFile, LargeFilesAreReadAndWrittenWhole) {
     ini.WriteInteger("Form", "X", 61);
     ini.WriteInteger("Form", "Y", 62);
     EXPECT_TRUE(ReadBytes(file_) == "[Form]\r\nX=61\r\nY=62\r\n" + rest) << tail;
-    EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{"clock.ini"});
+    EXPECT_EQ(Entries(folder_.Path()), std::set<std::string>{"clock.ini"});
   }
 }
 
@@ -424,8 +388,8 @@ TEST_F(PosixIniFile, NewContentsAreNeverReadableByOthersBeforeTheRename) {
   ASSERT_TRUE(old);
   std::set<mode_t> whileWriting;
   const auto temporaryMode = [&] {
-    for (const auto& name : Entries(folder_.path()))
-      if (name != "clock.ini") return ModeOf(folder_.path() / name);
+    for (const auto& name : Entries(folder_.Path()))
+      if (name != "clock.ini") return ModeOf(folder_.Path() / name);
     throw std::runtime_error("no temporary file");
   };
   ui::ReplaceFile(
@@ -456,14 +420,14 @@ TEST_F(PosixIniFile, RemovesOnlyItsOwnLeftovers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.owner));
-    const fs::path planted = folder_.path() / c.name;
+    const fs::path planted = folder_.Path() / c.name;
     WriteBytes(planted, "planted");
     ASSERT_EQ(::chown(planted.c_str(), c.owner, c.owner), 0);
     ui::TIniFile(file_).WriteInteger("Form", "X", 1);
     EXPECT_EQ(ReadBytes(file_), "[Form]\r\nX=1\r\n");
     std::set<std::string> expected{"clock.ini"};
     if (c.stays) expected.insert(c.name);
-    EXPECT_EQ(Entries(folder_.path()), expected);
+    EXPECT_EQ(Entries(folder_.Path()), expected);
     if (c.stays) EXPECT_EQ(ReadBytes(planted), "planted");
     fs::remove(planted);
   }
@@ -474,10 +438,10 @@ TEST_F(PosixIniFile, RemovesOnlyItsOwnLeftovers) {
 // of the writer, or of the folder's owner, are.
 TEST_F(PosixIniFile, FollowsLinksInSharedFoldersOnlyAsTheKernelWould) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may make links of other users";
-  const fs::path shared = folder_.path() / "shared";
+  const fs::path shared = folder_.Path() / "shared";
   fs::create_directory(shared);
   fs::permissions(shared, static_cast<fs::perms>(01777));
-  const fs::path victim = folder_.path() / "private.ini";
+  const fs::path victim = folder_.Path() / "private.ini";
   const struct {
     const char* name;
     uid_t linkOwner;
@@ -511,7 +475,7 @@ TEST_F(PosixIniFile, FollowsLinksInSharedFoldersOnlyAsTheKernelWould) {
 
 // A lock that someone else holds on the folder delays the writes a moment only.
 TEST_F(PosixIniFile, SomeoneElsesLockDoesNotHoldTheWritesUp) {
-  const ui::FileDescriptor folder(::open(folder_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const ui::FileDescriptor folder(::open(folder_.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   ASSERT_EQ(::flock(folder.get(), LOCK_EX), 0);
   const auto started = std::chrono::steady_clock::now();
   ui::TIniFile ini(file_);

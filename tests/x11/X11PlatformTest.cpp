@@ -15,28 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "WindowEventRecorder.h"
 #include "ui/Platform.h"
 
 namespace ui {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Records what the window tells its form.
-struct Recorder : WindowEvents {
-  std::vector<TWindowRect> bounds;
-  std::vector<TWindowState> states;
-  std::vector<TRectF> painted;
-  int closeRequests = 0;
-
-  void BoundsChanged(const TWindowRect& outer) noexcept override { bounds.push_back(outer); }
-  void StateChanged(TWindowState state) noexcept override { states.push_back(state); }
-  void CloseRequested() noexcept override { ++closeRequests; }
-  void Paint(Canvas& canvas, const TRectF& dirty) noexcept override {
-    painted.push_back(dirty);
-    canvas.FillRect(dirty, 0xFF808080);
-  }
-};
 
 class X11Platform : public ::testing::Test {
  protected:
@@ -57,7 +42,7 @@ class X11Platform : public ::testing::Test {
   }
 
   std::unique_ptr<Platform> platform = CreatePlatform();
-  Recorder events;
+  WindowEventRecorder events;
   std::unique_ptr<NativeWindow> window = platform->CreateNativeWindow(events);
 };
 
@@ -324,7 +309,7 @@ TEST(X11PlatformScale, ClientSizesAreInDeviceIndependentUnits) {
   XSync(display.get(), False);
   {
     const auto platform = CreatePlatform();
-    Recorder events;
+    WindowEventRecorder events;
     const auto window = platform->CreateNativeWindow(events);
     window->SetClientSize(100, 80);
     EXPECT_EQ(window->ClientSize(), (TSizeF{100, 80}));

@@ -50,6 +50,9 @@ class HeadlessPlatform : public Platform {
   void SetLocalTimeFails(bool fails) { localTimeFails_ = fails; }
   void SetExecutablePath(std::optional<std::filesystem::path> path) { executable_ = std::move(path); }
   void SetWindowsVersion(std::optional<TWindowsVersion> version) { version_ = version; }
+  // Windows made from now on measure text with this instead of the desktop's fonts, so that a
+  // layout can be checked at a known text width; their images still draw with the fonts.
+  void SetTextMeasurer(std::unique_ptr<TextMeasurer> measurer) { measurer_ = std::move(measurer); }
 
   // Windows still open, in the order they were made; Window() is the first of them.
   const std::vector<HeadlessWindow*>& Windows() const { return windows_; }
@@ -70,6 +73,7 @@ class HeadlessPlatform : public Platform {
   void EndSession();
 
   cairo::FontSet fonts_;
+  std::unique_ptr<TextMeasurer> measurer_;
   VirtualTimers timers_;
   std::vector<HeadlessWindow*> windows_;
   std::deque<std::function<void()>> steps_;

@@ -31,10 +31,11 @@ TRectF WholePixelsOf(const TRectF& area) { return UnitsOf(PixelsCovering(area, 1
 }  // namespace
 
 HeadlessWindow::HeadlessWindow(HeadlessPlatform& platform, WindowEvents& events,
-                               cairo::FontSet& fonts)
+                               cairo::FontSet& fonts, TextMeasurer& measurer)
     : platform_(platform),
       events_(events),
       fonts_(fonts),
+      measurer_(measurer),
       normal_(kDefaultWindowBounds),
       reported_(kDefaultWindowBounds),
       image_(ImageOf(ClientSize())) {}

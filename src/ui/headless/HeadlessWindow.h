@@ -17,7 +17,8 @@ class HeadlessPlatform;
 // reports every change synchronously, and renders its client area into an ARGB image.
 class HeadlessWindow : public NativeWindow {
  public:
-  HeadlessWindow(HeadlessPlatform& platform, WindowEvents& events, cairo::FontSet& fonts);
+  HeadlessWindow(HeadlessPlatform& platform, WindowEvents& events, cairo::FontSet& fonts,
+                 TextMeasurer& measurer);
   ~HeadlessWindow() override;
   HeadlessWindow(const HeadlessWindow&) = delete;
   HeadlessWindow& operator=(const HeadlessWindow&) = delete;
@@ -29,7 +30,7 @@ class HeadlessWindow : public NativeWindow {
   TSizeF ClientSize() const override;
   void Show() override;
   void Invalidate(const TRectF& area) override;
-  TextMeasurer& Measurer() override { return fonts_; }
+  TextMeasurer& Measurer() override { return measurer_; }
 
   // What the window system shows.
   const std::string& Caption() const { return caption_; }
@@ -66,6 +67,7 @@ class HeadlessWindow : public NativeWindow {
   HeadlessPlatform& platform_;
   WindowEvents& events_;
   cairo::FontSet& fonts_;
+  TextMeasurer& measurer_;
   std::string caption_;
   TWindowRect normal_;
   TWindowState state_ = TWindowState::wsNormal;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "ui/Platform.h"
+
+// What a native window told its form, in order; each paint fills the dirty area with kFill.
+struct WindowEventRecorder : ui::WindowEvents {
+  static constexpr ui::TAlphaColor kFill = 0xFF112233;
+
+  std::vector<ui::TWindowRect> bounds;
+  std::vector<ui::TWindowState> states;
+  std::vector<ui::TRectF> painted;
+  int closeRequests = 0;
+
+  void BoundsChanged(const ui::TWindowRect& outer) noexcept override { bounds.push_back(outer); }
+  void StateChanged(ui::TWindowState state) noexcept override { states.push_back(state); }
+  void CloseRequested() noexcept override { ++closeRequests; }
+  void Paint(ui::Canvas& canvas, const ui::TRectF& dirty) noexcept override {
+    painted.push_back(dirty);
+    canvas.FillRect(dirty, kFill);
+  }
+};
