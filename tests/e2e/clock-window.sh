@@ -5,6 +5,7 @@
 #   find_window [PID]      sets CLOCK_WIN to a visible window titled 時計 (of PID, if given)
 #   outer_rect             prints "x y w h" of CLOCK_WIN's frame, the window that holds it
 #   check_rect WHAT RECT   checks outer_rect against "x y w h"
+#   window_painted         CLOCK_WIN shows a drawn face: more than a few colours
 #   close_clock            asks to close CLOCK_WIN, as its close button does, and waits for
 #                          CLOCK_PID to end; sets CLOCK_RC to its exit code or "timeout"
 #   drag X Y DX DY         drags with the left button from (X, Y) by (DX, DY)
@@ -33,6 +34,11 @@ check_rect() {
   local actual
   actual=$(outer_rect)
   if [[ $actual == "$2" ]]; then pass "$1"; else fail "$1: outer rectangle $actual, not $2"; fi
+}
+
+window_painted() {
+  import -window "$CLOCK_WIN" "$SESSION_TMP/probe.png" 2>/dev/null &&
+    (($(convert "$SESSION_TMP/probe.png" -format %k info:) > 16))
 }
 
 close_clock() {

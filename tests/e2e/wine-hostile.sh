@@ -148,6 +148,8 @@ for row in "${rows[@]}"; do
   actual=$(outer_rect)
   if [[ $actual == "$rect" ]]; then pass "$name: placed at $rect"; else fail "$name: placed at $actual, not $rect"; fi
 
+  # A close sent before Wine has shown the window may be lost on a loaded machine.
+  session_wait 20 window_painted || echo "$name: no face seen within 20 s; closing all the same"
   wmctrl -ic "$CLOCK_WIN"
   if session_wait 15 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
     wait "$CLOCK_PID"

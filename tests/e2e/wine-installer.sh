@@ -79,11 +79,7 @@ else
   pass "installed clock: its window appears"
   # Wine drops a move that crosses its own configuration of the window as it maps; once the
   # face is painted, that has passed.
-  painted() {
-    import -window "$CLOCK_WIN" "$SESSION_TMP/probe.png" 2>/dev/null &&
-      (($(convert "$SESSION_TMP/probe.png" -format %k info:) > 16))
-  }
-  check "installed clock: the face is painted" session_wait 10 painted
+  check "installed clock: the face is painted" session_wait 10 window_painted
   xdotool windowmove "$CLOCK_WIN" 150 120
   moved() { [[ $(outer_rect) == "150 120 200 160" ]]; }
   check "installed clock: moved by the window system" session_wait 5 moved
