@@ -64,8 +64,8 @@ std::set<int> IconFileSizes(const char* path) {
   const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
   std::set<int> sizes;
   if (bytes.size() < 6 || bytes[2] != 1 || bytes[3] != 0) return sizes;
-  const int count = bytes[4] | bytes[5] << 8;
-  for (int i = 0; i < count && 6 + 16 * (i + 1) <= static_cast<int>(bytes.size()); ++i) {
+  const std::size_t count = bytes[4] | bytes[5] << 8;
+  for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
     const int width = bytes[6 + 16 * i] ? bytes[6 + 16 * i] : 256;
     const int height = bytes[7 + 16 * i] ? bytes[7 + 16 * i] : 256;
     if (width == height) sizes.insert(width);

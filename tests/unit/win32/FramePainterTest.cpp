@@ -83,24 +83,24 @@ TEST_F(FramePainterTest, TheFirstFrameDrawsTheWholeClientThenOnlyWhatIsDirty) {
 TEST_F(FramePainterTest, AFailedFrameIsDroppedAndTheWholeWindowRepaintedWithNewResources) {
   for (const Frame failure : {Frame::Lost, Frame::NoCanvas, Frame::CanvasFails}) {
     SCOPED_TRACE(static_cast<int>(failure));
-    ScriptedSurface surface;
-    FramePainter painter(surface);
-    std::vector<TRectF> painted;
+    ScriptedSurface scripted;
+    FramePainter framePainter(scripted);
+    std::vector<TRectF> areas;
     auto paint = [&](Canvas& canvas, const TRectF& area) {
-      painted.push_back(area);
+      areas.push_back(area);
       canvas.FillRect(area, 0xFFF4F4F4);
     };
-    painter.Paint(kDirty, kWhole, paint);
-    surface.script = {failure};
-    const FramePainter::Outcome failed = painter.Paint(kDirty, kWhole, paint);
+    framePainter.Paint(kDirty, kWhole, paint);
+    scripted.script = {failure};
+    const FramePainter::Outcome failed = framePainter.Paint(kDirty, kWhole, paint);
     EXPECT_TRUE(failed.RepaintAll);
     EXPECT_FALSE(failed.Failure);
-    EXPECT_EQ(surface.discards, 1);
+    EXPECT_EQ(scripted.discards, 1);
     // The retry, with a partial repaint, draws everything on the new resources.
-    const FramePainter::Outcome retried = painter.Paint(kDirty, kWhole, paint);
+    const FramePainter::Outcome retried = framePainter.Paint(kDirty, kWhole, paint);
     EXPECT_FALSE(retried.RepaintAll);
     EXPECT_FALSE(retried.Failure);
-    EXPECT_EQ(painted.back(), kWhole);
+    EXPECT_EQ(areas.back(), kWhole);
   }
 }
 

@@ -18,7 +18,7 @@ struct NoText final : TextMeasurer {
 // that moves to a monitor of another scale and keeps the size the system suggests.
 class ScaledWindow final : public NativeWindow {
  public:
-  explicit ScaledWindow(WindowEvents& events) : events(events) {}
+  explicit ScaledWindow(WindowEvents& formEvents) : events(formEvents) {}
   void SetCaption(std::string_view) override {}
   void SetBounds(const TWindowRect&) override {}
   void SetClientSize(std::int32_t, std::int32_t) override {}
