@@ -108,17 +108,27 @@ TRectF TControl::ClientArea() const {
 }
 
 void TControl::Invalidate(const TRectF& area) const {
-  if (host_ && !area.IsEmpty()) host_->InvalidateArea(area);
+  if (host_ && !area.IsEmpty()) host_->InvalidateArea(*this, area);
 }
 
-void TControl::PaintTree(Canvas& canvas, const TRectF& dirty) const {
-  if (Intersect(ClientArea(), dirty).IsEmpty()) return;
+void TControl::PaintTree(Canvas& canvas, const TRectF& dirty, const TPaintSpan& span,
+                         std::size_t& number) const {
+  const std::size_t own = number;
+  number += TreeSize();
+  if (number <= span.Begin || own >= span.End || Intersect(ClientArea(), dirty).IsEmpty()) return;
   canvas.Save();
   canvas.Concat(LocalMatrix());
   if (clipChildren_) canvas.ClipRect({0, 0, width_, height_});
-  Paint(canvas);
-  for (const TControl* child : children_) child->PaintTree(canvas, dirty);
+  if (own >= span.Begin) Paint(canvas);
+  std::size_t next = own + 1;
+  for (const TControl* child : children_) child->PaintTree(canvas, dirty, span, next);
   canvas.Restore();
+}
+
+std::size_t TControl::TreeSize() const {
+  std::size_t size = 1;
+  for (const TControl* child : children_) size += child->TreeSize();
+  return size;
 }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,19 @@ class ControlHost {
  public:
   virtual ~ControlHost() = default;
   virtual void AddControl(TControl& control) = 0;
-  // An area of the client (client units) that must be painted again.
-  virtual void InvalidateArea(const TRectF& area) = 0;
+  // An area of the client (client units) that must be painted again because `source` changed.
+  virtual void InvalidateArea(const TControl& source, const TRectF& area) = 0;
   virtual TLookColors LookColors() const = 0;
   virtual const std::string& DefaultFontFamily() const = 0;
 };
 
 enum class TAlignLayout { alNone, alClient };
+
+// Controls numbered in paint order, from 0 for the form's first: those from Begin to before End.
+struct TPaintSpan {
+  std::size_t Begin = 0;
+  std::size_t End = 0;
+};
 
 // A visible element: a box at Position in its parent, turned by RotationAngle about
 // RotationCenter (fractions of its own size). Children are painted after it, in order.
@@ -59,7 +66,12 @@ class TControl : public TComponent {
   // What this control and its children may paint, in client units.
   TRectF ClientArea() const;
 
-  void PaintTree(Canvas& canvas, const TRectF& dirty) const;
+  // This control and its children, numbered from `number` on, which ends past the last of them.
+  // Only those within `span` paint, each inside its parents' transforms and clips.
+  void PaintTree(Canvas& canvas, const TRectF& dirty, const TPaintSpan& span,
+                 std::size_t& number) const;
+  // This control and all below it.
+  std::size_t TreeSize() const;
 
  protected:
   virtual void Paint(Canvas& canvas) const = 0;

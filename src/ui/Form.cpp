@@ -81,7 +81,20 @@ void TForm::TakeBounds(const TWindowRect& bounds) {
 }
 
 void TForm::Resize() {
-  if (!loading_ && OnResize) OnResize(this);
+  if (!loading_ && OnResize) Layout();
+}
+
+// A new layout may change any control, so the base is drawn anew, even when OnResize fails.
+void TForm::Layout() {
+  struct Leave {
+    TForm& form;
+    ~Leave() {
+      --form.layouts_;
+      form.native_->InvalidateBase();
+    }
+  } leave{*this};
+  ++layouts_;
+  OnResize(this);
 }
 
 // Handlers run from inside a native call belong to the code that made the call, so their
@@ -112,7 +125,7 @@ void TForm::Dispatch(Handler&& handler) noexcept {
 void TForm::AfterConstruction() {
   loading_ = false;
   if (OnCreate) OnCreate(this);
-  if (OnResize) OnResize(this);
+  if (OnResize) Layout();
 }
 
 void TForm::Show() {
@@ -146,13 +159,50 @@ void TForm::CloseRequested() noexcept {
 }
 
 void TForm::Paint(ui::Canvas& canvas, const TRectF& dirty) noexcept {
+  PaintSpan(canvas, dirty, true, {0, ControlCount()});
+}
+
+void TForm::PaintBase(ui::Canvas& canvas, const TRectF& dirty) noexcept {
+  PaintSpan(canvas, dirty, true, {0, BaseEnd()});
+}
+
+void TForm::PaintOverBase(ui::Canvas& canvas, const TRectF& dirty) noexcept {
+  PaintSpan(canvas, dirty, false, {BaseEnd(), ControlCount()});
+}
+
+void TForm::PaintSpan(ui::Canvas& canvas, const TRectF& dirty, bool background,
+                      TPaintSpan span) noexcept {
+  if (!background && span.Begin == span.End) return;
   Dispatch([&] {
     canvas.Save();
     canvas.ClipRect(dirty);
-    PaintBackground(canvas, dirty);
-    for (const TControl* control : controls_) control->PaintTree(canvas, dirty);
+    if (background) PaintBackground(canvas, dirty);
+    std::size_t number = 0;
+    for (const TControl* control : controls_) control->PaintTree(canvas, dirty, span, number);
     canvas.Restore();
   });
+}
+
+std::size_t TForm::BaseEnd() const {
+  std::size_t number = 0;
+  for (const TControl* control : controls_)
+    if (FindMoving(*control, number)) break;
+  return number;
+}
+
+// Counts the controls before the first moving one in `control`'s tree; true when one was found.
+bool TForm::FindMoving(const TControl& control, std::size_t& number) const {
+  if (std::ranges::find(moving_, &control) != moving_.end()) return true;
+  ++number;
+  for (const TControl* child : control.Controls())
+    if (FindMoving(*child, number)) return true;
+  return false;
+}
+
+std::size_t TForm::ControlCount() const {
+  std::size_t count = 0;
+  for (const TControl* control : controls_) count += control->TreeSize();
+  return count;
 }
 
 void TForm::PaintBackground(ui::Canvas& canvas, const TRectF& dirty) const {
@@ -172,6 +222,15 @@ void TForm::PaintBackground(ui::Canvas& canvas, const TRectF& dirty) const {
 
 void TForm::AddControl(TControl& control) { controls_.push_back(&control); }
 
-void TForm::InvalidateArea(const TRectF& area) { native_->Invalidate(area); }
+// A control's first change outside loading and layouts takes it, and all painted after it, off
+// the base.
+void TForm::InvalidateArea(const TControl& source, const TRectF& area) {
+  if (!loading_ && layouts_ == 0 && std::ranges::find(moving_, &source) == moving_.end()) {
+    const std::size_t baseEnd = BaseEnd();
+    moving_.push_back(&source);
+    if (BaseEnd() != baseEnd) native_->InvalidateBase();
+  }
+  native_->Invalidate(area);
+}
 
 }  // namespace ui

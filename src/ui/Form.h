@@ -77,20 +77,30 @@ class TForm : public TComponent, public ControlHost, private WindowEvents {
   void SetBounds(TWindowRect bounds);
   void TakeBounds(const TWindowRect& bounds);
   void Resize();
+  // Runs OnResize; what it changes is part of the layout, not a control's own change.
+  void Layout();
   template <class Call>
   void CallNative(Call&& call);
   template <class Handler>
   void Dispatch(Handler&& handler) noexcept;
   void PaintBackground(ui::Canvas& canvas, const TRectF& dirty) const;
+  void PaintSpan(ui::Canvas& canvas, const TRectF& dirty, bool background, TPaintSpan span) noexcept;
+  // The base holds the background and the controls before the first one that changed outside
+  // a layout, in paint order; that and all after it go over the base.
+  std::size_t BaseEnd() const;
+  bool FindMoving(const TControl& control, std::size_t& number) const;
+  std::size_t ControlCount() const;
 
   void BoundsChanged(const TWindowRect& outer) noexcept override;
   void StateChanged(TWindowState state) noexcept override;
   void ScaleChanged() noexcept override;
   void CloseRequested() noexcept override;
   void Paint(ui::Canvas& canvas, const TRectF& dirty) noexcept override;
+  void PaintBase(ui::Canvas& canvas, const TRectF& dirty) noexcept override;
+  void PaintOverBase(ui::Canvas& canvas, const TRectF& dirty) noexcept override;
 
   void AddControl(TControl& control) override;
-  void InvalidateArea(const TRectF& area) override;
+  void InvalidateArea(const TControl& source, const TRectF& area) override;
   TLookColors LookColors() const override { return ColorsOf(look_); }
   const std::string& DefaultFontFamily() const override { return fontFamily_; }
 
@@ -104,9 +114,12 @@ class TForm : public TComponent, public ControlHost, private WindowEvents {
   TWindowState state_ = TWindowState::wsNormal;
   bool visible_ = false;
   bool loading_ = true;
+  int layouts_ = 0;  // OnResize calls under way
   int nativeCalls_ = 0;
   std::exception_ptr pending_;
   std::vector<TControl*> controls_;
+  // Controls that changed outside a layout: they change with time, so they stay off the base.
+  std::vector<const TControl*> moving_;
 };
 
 }  // namespace ui

@@ -28,6 +28,11 @@ class WindowEvents {
   virtual void CloseRequested() noexcept = 0;
   // Draw the client area within `dirty` (client units); the canvas is set up for client units.
   virtual void Paint(Canvas& canvas, const TRectF& dirty) noexcept = 0;
+  // The same picture in two layers, for a window that keeps the lower one between frames:
+  // PaintBase draws the base, which holds until the form calls NativeWindow::InvalidateBase,
+  // and PaintOverBase what goes over it. Without layers, all of it goes over an empty base.
+  virtual void PaintBase(Canvas& /*canvas*/, const TRectF& /*dirty*/) noexcept {}
+  virtual void PaintOverBase(Canvas& canvas, const TRectF& dirty) noexcept { Paint(canvas, dirty); }
 };
 
 // A top-level window with caption bar, sizing frame, system menu, minimise and maximise boxes.
@@ -47,6 +52,9 @@ class NativeWindow {
   virtual void Show() = 0;
   // Marks an area of the client (client units) for repainting when the system asks.
   virtual void Invalidate(const TRectF& area) = 0;
+  // What WindowEvents::PaintBase draws is no longer what it drew, anywhere; a window that
+  // keeps no base ignores it.
+  virtual void InvalidateBase() {}
   virtual TextMeasurer& Measurer() = 0;
 };
 

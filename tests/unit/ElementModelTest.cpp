@@ -17,7 +17,9 @@ struct NotingHost : ui::ControlHost {
   std::string family = "Sans";
 
   void AddControl(ui::TControl&) override {}
-  void InvalidateArea(const ui::TRectF& area) override { invalidated.push_back(area); }
+  void InvalidateArea(const ui::TControl&, const ui::TRectF& area) override {
+    invalidated.push_back(area);
+  }
   ui::TLookColors LookColors() const override { return ui::ColorsOf(ui::TLook::win8style); }
   const std::string& DefaultFontFamily() const override { return family; }
 };

@@ -5,6 +5,7 @@
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/sync.h>
 // clang-format on
 
@@ -22,6 +23,24 @@ namespace ui {
 namespace {
 
 using namespace std::chrono_literals;
+
+struct DisplayCloser {
+  void operator()(Display* d) const { XCloseDisplay(d); }
+};
+
+// Ours is the only client window on the display.
+::Window OnlyClientWindow(Display* display) {
+  const Atom clients = XInternAtom(display, "_NET_CLIENT_LIST", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display, DefaultRootWindow(display), clients, 0, 16, False, XA_WINDOW, &type,
+                     &format, &count, &after, &data);
+  const ::Window found = count > 0 ? reinterpret_cast<::Window*>(data)[0] : 0;
+  XFree(data);
+  return found;
+}
 
 class X11Platform : public ::testing::Test {
  protected:
@@ -189,21 +208,8 @@ class WindowManagerActions : public X11Platform {
     ASSERT_TRUE(Shown());
     display.reset(XOpenDisplay(nullptr));
     ASSERT_TRUE(display);
-    id = FindWindow();
+    id = OnlyClientWindow(display.get());
     ASSERT_NE(id, 0U);
-  }
-  // Ours is the only client window on the display.
-  ::Window FindWindow() {
-    const Atom clients = XInternAtom(display.get(), "_NET_CLIENT_LIST", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display.get(), DefaultRootWindow(display.get()), clients, 0, 16, False,
-                       XA_WINDOW, &type, &format, &count, &after, &data);
-    const ::Window found = count > 0 ? reinterpret_cast<::Window*>(data)[0] : 0;
-    XFree(data);
-    return found;
   }
   void Send(const char* message, long a, long b = 0, long c = 0) {
     XEvent event{};
@@ -220,10 +226,7 @@ class WindowManagerActions : public X11Platform {
   }
   Atom Intern(const char* name) { return XInternAtom(display.get(), name, False); }
 
-  struct Closer {
-    void operator()(Display* d) const { XCloseDisplay(d); }
-  };
-  std::unique_ptr<Display, Closer> display;
+  std::unique_ptr<Display, DisplayCloser> display;
   ::Window id = 0;
 };
 
@@ -320,6 +323,108 @@ TEST(X11PlatformScale, ClientSizesAreInDeviceIndependentUnits) {
   }
   XDeleteProperty(display.get(), root, XA_RESOURCE_MANAGER);
   XSync(display.get(), False);
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// A picture in two layers: a grey ground with a dark disc as the base, a red bar over it.
+struct Layered : WindowEventRecorder {
+  float barLeft = 20;
+  int basePaints = 0;
+
+  void PaintBase(Canvas& canvas, const TRectF& dirty) noexcept override {
+    ++basePaints;
+    canvas.FillRect(dirty, 0xFF808080);
+    canvas.FillCircle({120, 80}, 60, 0xFF202020);
+  }
+  void PaintOverBase(Canvas& canvas, const TRectF& dirty) noexcept override {
+    painted.push_back(dirty);
+    canvas.FillRect(Bar(), 0xFFFF0000);
+  }
+  TRectF Bar() const { return {barLeft, 30, barLeft + 10, 130}; }
+};
+
+class LayeredWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window->SetBounds({0, 0, 300, 200});
+    window->Show();
+    ASSERT_TRUE(RunUntil([this] { return !events.painted.empty(); }));
+    RunFor(200ms);
+    display.reset(XOpenDisplay(nullptr));
+    ASSERT_TRUE(display);
+    id = OnlyClientWindow(display.get());
+    ASSERT_NE(id, 0U);
+  }
+  void RunFor(std::chrono::milliseconds time) {
+    const auto stop = platform->StartTimer(static_cast<std::uint32_t>(time.count()),
+                                           [this] { platform->Quit(); });
+    platform->RunLoop();
+  }
+  template <class Done>
+  bool RunUntil(Done done) {
+    for (int i = 0; i < 100 && !done(); ++i) RunFor(50ms);
+    return done();
+  }
+  // The window's pixels as the screen shows them.
+  std::vector<unsigned long> Pixels() {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display.get(), id, &attributes);
+    XImage* image = XGetImage(display.get(), id, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    std::vector<unsigned long> pixels;
+    if (image == nullptr) return pixels;
+    for (int y = 0; y < attributes.height; ++y)
+      for (int x = 0; x < attributes.width; ++x) pixels.push_back(XGetPixel(image, x, y));
+    XDestroyImage(image);
+    return pixels;
+  }
+  void MoveBar(float left) {
+    const TRectF before = events.Bar();
+    events.barLeft = left;
+    window->Invalidate(before);
+    window->Invalidate(events.Bar());
+  }
+
+  std::unique_ptr<Platform> platform = CreatePlatform();
+  Layered events;
+  std::unique_ptr<NativeWindow> window = platform->CreateNativeWindow(events);
+  std::unique_ptr<Display, DisplayCloser> display;
+  ::Window id = 0;
+};
+
+// A frame copies the base where it changed and paints only the bar over it, leaving the same
+// pixels as painting both layers anew.
+TEST_F(LayeredWindow, AFrameOverTheKeptBaseShowsWhatAWholeRepaintShows) {
+  const int basePaints = events.basePaints;
+  ASSERT_GE(basePaints, 1);
+  MoveBar(150);
+  events.painted.clear();
+  ASSERT_TRUE(RunUntil([this] { return !events.painted.empty(); }));
+  RunFor(100ms);
+  EXPECT_EQ(events.basePaints, basePaints);
+  const std::vector<unsigned long> frame = Pixels();
+  ASSERT_FALSE(frame.empty());
+
+  window->InvalidateBase();
+  window->Invalidate({0, 0, 300, 200});
+  ASSERT_TRUE(RunUntil([&] { return events.basePaints > basePaints; }));
+  RunFor(100ms);
+  EXPECT_EQ(Pixels(), frame);
+}
+
+TEST_F(LayeredWindow, ANewSizeHasTheBasePaintedAnew) {
+  const int basePaints = events.basePaints;
+  window->SetClientSize(260, 170);
+  EXPECT_TRUE(RunUntil([&] { return events.basePaints > basePaints; }));
+  events.basePaints = 0;
+  MoveBar(40);
+  RunFor(200ms);
+  EXPECT_EQ(events.basePaints, 0);
 }
 
 }  // namespace

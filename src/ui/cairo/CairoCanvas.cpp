@@ -91,6 +91,30 @@ void CairoCanvas::FillText(const TRectF& box, std::string_view utf8, const TFont
   cairo_restore(cr);
 }
 
+void CairoCanvas::ClipPixels(std::span<const PixelRect> area) {
+  cairo_t* cr = cr_.get();
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  double scaleX = 1, scaleY = 1;
+  cairo_surface_get_device_scale(cairo_get_target(cr), &scaleX, &scaleY);
+  cairo_identity_matrix(cr);
+  cairo_scale(cr, 1 / scaleX, 1 / scaleY);
+  cairo_new_path(cr);
+  for (const PixelRect& r : area) cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
+  cairo_set_matrix(cr, &matrix);
+  cairo_clip(cr);
+}
+
+void CairoCanvas::CopyPixels(cairo_surface_t& source) {
+  cairo_t* cr = cr_.get();
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, &source, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
 void CairoCanvas::SetColor(TAlphaColor color) {
   auto channel = [color](int shift) { return ((color >> shift) & 0xFF) / 255.0; };
   cairo_set_source_rgba(cr_.get(), channel(16), channel(8), channel(0), channel(24));

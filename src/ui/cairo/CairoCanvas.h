@@ -1,6 +1,9 @@
 #pragma once
 
+#include <span>
+
 #include "ui/Canvas.h"
+#include "ui/PixelRect.h"
 #include "ui/cairo/CairoHandles.h"
 #include "ui/cairo/FontSet.h"
 
@@ -23,6 +26,11 @@ class CairoCanvas : public Canvas {
   void DrawLine(TPointF from, TPointF to, float thickness, TAlphaColor color) override;
   void FillText(const TRectF& box, std::string_view utf8, const TFontSpec& font,
                 TAlphaColor color) override;
+
+  // Clips to these rectangles of the surface's own pixels, whatever the transform.
+  void ClipPixels(std::span<const PixelRect> area);
+  // Replaces what lies within the clip with the same pixels of a surface of the same size.
+  void CopyPixels(cairo_surface_t& source);
 
  private:
   void SetColor(TAlphaColor color);

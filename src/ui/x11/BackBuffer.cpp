@@ -22,13 +22,14 @@ GcHandle CopyGc(Display* display, ::Window window) {
 }  // namespace
 
 BackBuffer::BackBuffer(Display* display, ::Window window, Visual* visual, int depth, double scale,
-                       cairo::FontSet& fonts)
+                       cairo::FontSet& fonts, TooLarge tooLarge)
     : display_(display),
       window_(window),
       visual_(visual),
       depth_(depth),
       scale_(scale),
       fonts_(fonts),
+      tooLarge_(tooLarge),
       gc_(CopyGc(display, window)) {}
 
 bool BackBuffer::AllocatePixmap(int width, int height) {
@@ -68,7 +69,9 @@ bool BackBuffer::Fit(int width, int height) {
   Release();
   width_ = width;
   height_ = height;
-  const ::Drawable target = AllocatePixmap(width, height) ? pixmap_.get() : window_;
+  const bool allocated = AllocatePixmap(width, height);
+  if (!allocated && tooLarge_ == TooLarge::DrawNothing) return true;
+  const ::Drawable target = allocated ? pixmap_.get() : window_;
   surface_.reset(cairo_xlib_surface_create(display_, target, visual_, width, height));
   if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) return true;
   cairo_surface_set_device_scale(surface_.get(), scale_, scale_);

@@ -13,13 +13,18 @@
 
 namespace ui::x11 {
 
-// The window's picture, kept in a pixmap on the server: Cairo draws into it through
-// XRender and only the changed parts are copied to the window. A window too large for a
-// pixmap the server will give is drawn on directly instead, the server clipping to what shows.
+// What a buffer too large for a pixmap the server will give does.
+enum class TooLarge {
+  DrawOnWindow,  // the server clipping to what shows
+  DrawNothing,   // no painter
+};
+
+// A picture the size of the window, kept in a pixmap on the server: Cairo draws into it
+// through XRender and only the changed parts are copied to the window.
 class BackBuffer {
  public:
   BackBuffer(Display* display, ::Window window, Visual* visual, int depth, double scale,
-             cairo::FontSet& fonts);
+             cairo::FontSet& fonts, TooLarge tooLarge);
   ~BackBuffer();
   BackBuffer(const BackBuffer&) = delete;
   BackBuffer& operator=(const BackBuffer&) = delete;
@@ -31,11 +36,13 @@ class BackBuffer {
   // Drawing goes straight to the window, so exposed parts must be painted, not copied.
   bool Direct() const { return !pixmap_; }
   // In device-independent units: the surface carries the desktop's scale.
-  ui::Canvas& Painter() { return *canvas_; }
+  cairo::CairoCanvas& Painter() { return *canvas_; }
+  cairo_surface_t& Surface() { return *surface_; }
   void CopyToWindow(const PixelRect& area);
+  // Gives the pixmap back; the next Fit makes one anew.
+  void Release();
 
  private:
-  void Release();
   // False when the server refuses, or the pixmap would be out of all measure to the screen.
   bool AllocatePixmap(int width, int height);
 
@@ -45,6 +52,7 @@ class BackBuffer {
   int depth_;
   double scale_;
   cairo::FontSet& fonts_;
+  TooLarge tooLarge_;
   GcHandle gc_;
   int width_ = 0;
   int height_ = 0;

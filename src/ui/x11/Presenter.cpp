@@ -1,6 +1,5 @@
 #include "ui/x11/Presenter.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,9 +11,6 @@
 namespace ui::x11 {
 
 namespace {
-
-// In bands, so that the server's masks for large shapes stay the size of a band.
-constexpr int kBandHeight = 256;
 
 bool TracingPaint() {
   const char* value = std::getenv("CLOCK_TRACE_PAINT");
@@ -43,7 +39,11 @@ Presenter::Presenter(const Connection& connection, ::Window window, cairo::FontS
     : events_(events),
       scale_(connection.Scale()),
       buffer_(connection.Get(), window, DefaultVisual(connection.Get(), connection.Screen()),
-              DefaultDepth(connection.Get(), connection.Screen()), scale_, fonts),
+              DefaultDepth(connection.Get(), connection.Screen()), scale_, fonts,
+              TooLarge::DrawOnWindow),
+      base_(connection.Get(), window, DefaultVisual(connection.Get(), connection.Screen()),
+            DefaultDepth(connection.Get(), connection.Screen()), scale_, fonts,
+            TooLarge::DrawNothing),
       sync_(connection.Get()),
       width_(width),
       height_(height),
@@ -74,10 +74,7 @@ void Presenter::Update() {
 // Painting waits while nobody can see the window; the damage is kept for later.
 void Presenter::PaintDue() {
   if (!viewable_ || obscured_ || (dirty_.IsEmpty() && exposed_.IsEmpty())) return;
-  if (buffer_.Fit(width_, height_)) {
-    dirty_.Clear();
-    dirty_.Add(Whole());
-  }
+  Fit();
   // The damage waits for a size the buffer can be made at.
   if (!buffer_.CanPaint()) return;
   if (buffer_.Direct()) {
@@ -88,16 +85,41 @@ void Presenter::PaintDue() {
   CopyExposed();
 }
 
+// A window drawn on directly has no buffer to copy from, so it keeps no base either.
+void Presenter::Fit() {
+  if (!buffer_.Fit(width_, height_)) return;
+  dirty_.Clear();
+  dirty_.Add(Whole());
+  baseStale_ = true;
+  if (buffer_.Direct())
+    base_.Release();
+  else
+    base_.Fit(width_, height_);
+}
+
 // What the form paints into the buffer is then copied with the exposed areas.
 void Presenter::PaintDirty() {
-  for (const PixelRect& r : dirty_.Rects()) {
-    for (int top = r.Top; top < r.Bottom; top += kBandHeight) {
-      const int bottom = std::min(top + kBandHeight, r.Bottom);
-      events_.Paint(buffer_.Painter(), UnitsOf({r.Left, top, r.Right, bottom}, scale_));
-    }
-    if (!buffer_.Direct()) exposed_.Add(r);
-  }
+  if (dirty_.IsEmpty()) return;
+  PaintFrame(buffer_.Painter(), dirty_.Rects());
+  if (!buffer_.Direct())
+    for (const PixelRect& r : dirty_.Rects()) exposed_.Add(r);
   dirty_.Clear();
+}
+
+void Presenter::PaintFrame(cairo::CairoCanvas& canvas, const std::vector<PixelRect>& area) {
+  PixelRect bounds = area.front();
+  for (const PixelRect& r : area) bounds = Union(bounds, r);
+  canvas.Save();
+  canvas.ClipPixels(area);
+  if (!base_.CanPaint()) {
+    events_.Paint(canvas, UnitsOf(bounds, scale_));
+  } else {
+    if (baseStale_) events_.PaintBase(base_.Painter(), UnitsOf(Whole(), scale_));
+    baseStale_ = false;
+    canvas.CopyPixels(base_.Surface());
+    events_.PaintOverBase(canvas, UnitsOf(bounds, scale_));
+  }
+  canvas.Restore();
 }
 
 void Presenter::CopyExposed() {

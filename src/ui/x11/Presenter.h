@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+#include <vector>
+
 #include "ui/PixelRect.h"
 #include "ui/Platform.h"
 #include "ui/cairo/FontSet.h"
@@ -14,7 +16,9 @@ namespace ui::x11 {
 
 // What a window shows. Invalidated areas are painted by the form into the back buffer, then
 // copied to the window with the areas the server exposed; nothing is painted while nobody
-// can see the window. The sync counter is answered once the frame for a new size is drawn.
+// can see the window. The form's base layer is kept in a second pixmap, painted only when the
+// form or a new size asks: a frame copies its dirty areas from there and paints over them.
+// The sync counter is answered once the frame for a new size is drawn.
 class Presenter {
  public:
   Presenter(const Connection& connection, ::Window window, cairo::FontSet& fonts,
@@ -24,6 +28,7 @@ class Presenter {
   XID SyncCounterId() const { return sync_.Id(); }
 
   void Invalidate(const TRectF& area);
+  void InvalidateBase() { baseStale_ = true; }
   void Exposed(const PixelRect& area);
   // Each configure notice, with the client size it gives.
   void Configured(int width, int height);
@@ -36,8 +41,12 @@ class Presenter {
 
  private:
   void PaintDue();
+  // Sizes the buffer and the base to the window.
+  void Fit();
   // Has the form paint the dirty areas, into the buffer or, without one, onto the window.
   void PaintDirty();
+  // Over its base where there is one, in one paint clipped to `area`.
+  void PaintFrame(cairo::CairoCanvas& canvas, const std::vector<PixelRect>& area);
   // Copies the exposed areas from the buffer to the window.
   void CopyExposed();
   PixelRect Whole() const { return {0, 0, width_, height_}; }
@@ -45,6 +54,8 @@ class Presenter {
   WindowEvents& events_;
   const double scale_;
   BackBuffer buffer_;
+  BackBuffer base_;
+  bool baseStale_ = true;
   SyncCounter sync_;
   int width_;
   int height_;
