@@ -1,12 +1,14 @@
 #include <exception>
 
+#include "ClockIcon.h"
 #include "Unit1.h"
 #include "ui/Application.h"
 
 int main() {
   ui::TApplication Application;
   try {
-    Application.Initialize();
+    // Its name in messages and to the window system, and the class of its windows.
+    Application.Initialize({.Name = "clock", .WindowClass = "Clock", .Icon = ClockIcon()});
     Application.CreateForm<TForm1>(Form1);
     Application.Run();
   } catch (...) {

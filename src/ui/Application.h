@@ -20,8 +20,10 @@ class TApplication {
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
-  // Connects to the window system; by default that of the backend the program links.
-  void Initialize(std::unique_ptr<ui::Platform> platform = CreatePlatform());
+  // Connects to the window system of the backend the program links, under its identity.
+  void Initialize(const TAppIdentity& identity) { Initialize(CreatePlatform(identity)); }
+  // Runs on a platform made by the caller, such as a headless one.
+  void Initialize(std::unique_ptr<ui::Platform> platform);
 
   // Records a form class T and the variable that will point to it; Run creates it.
   template <class T, class V>

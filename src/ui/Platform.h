@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/AppIdentity.h"
 #include "ui/Canvas.h"
 #include "ui/Look.h"
 #include "ui/Types.h"
@@ -86,7 +87,8 @@ class Platform {
   virtual void ShowError(std::string_view message) = 0;
 };
 
-// Defined by the backend that the program links.
-std::unique_ptr<Platform> CreatePlatform();
+// Connects to the window system under the program's identity. Each backend library (ui_x11,
+// ui_win32, ui_headless) defines it; a program links one: the clock through ui_backend.
+std::unique_ptr<Platform> CreatePlatform(const TAppIdentity& identity);
 
 }  // namespace ui

@@ -9,8 +9,10 @@
 #include <X11/extensions/sync.h>
 // clang-format on
 
+#include <array>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -23,6 +25,10 @@ namespace ui {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A program of its own name, class and one-pixel icon, to tell them from any default.
+constexpr std::array<std::uint32_t, 3> kIcon{1, 1, 0xFF123456};
+const TAppIdentity kIdentity{.Name = "probe", .WindowClass = "Probe", .Icon = {.Argb = kIcon}};
 
 struct DisplayCloser {
   void operator()(Display* d) const { XCloseDisplay(d); }
@@ -60,7 +66,7 @@ class X11Platform : public ::testing::Test {
     return RunUntil([this] { return !events.painted.empty(); });
   }
 
-  std::unique_ptr<Platform> platform = CreatePlatform();
+  std::unique_ptr<Platform> platform = CreatePlatform(kIdentity);
   WindowEventRecorder events;
   std::unique_ptr<NativeWindow> window = platform->CreateNativeWindow(events);
 };
@@ -200,6 +206,12 @@ TEST_F(X11Platform, TerminationSignalsAskTheWindowToCloseFromTheLoop) {
   }
 }
 
+TEST_F(X11Platform, ErrorsAreToldUnderTheProgramsName) {
+  testing::internal::CaptureStderr();
+  platform->ShowError("the file is gone");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "probe: the file is gone\n");
+}
+
 class WindowManagerActions : public X11Platform {
  protected:
   void SetUp() override {
@@ -290,6 +302,29 @@ TEST_F(WindowManagerActions, ASyncRequestIsAnsweredOnceTheNewSizeIsDrawn) {
   EXPECT_FALSE(events.painted.empty());
 }
 
+TEST_F(WindowManagerActions, TheWindowCarriesTheProgramsNameClassAndIcon) {
+  XClassHint hint{};
+  ASSERT_TRUE(XGetClassHint(display.get(), id, &hint));
+  const std::string name = hint.res_name, className = hint.res_class;
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  EXPECT_EQ(name, "probe");
+  EXPECT_EQ(className, "Probe");
+
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display.get(), id, Intern("_NET_WM_ICON"), 0, 16, False, XA_CARDINAL,
+                     &type, &format, &count, &after, &data);
+  // Xlib hands 32-bit items over as longs, sign-extended.
+  const auto* items = reinterpret_cast<const long*>(data);
+  std::vector<std::uint32_t> icon;
+  for (unsigned long i = 0; i < count; ++i) icon.push_back(static_cast<std::uint32_t>(items[i]));
+  XFree(data);
+  EXPECT_EQ(icon, (std::vector<std::uint32_t>(kIcon.begin(), kIcon.end())));
+}
+
 TEST_F(WindowManagerActions, TheCloseButtonAsksTheFormToClose) {
   Send("_NET_CLOSE_WINDOW", CurrentTime, 1);
   ASSERT_TRUE(RunUntil([&] { return events.closeRequests > 0; }));
@@ -311,7 +346,7 @@ TEST(X11PlatformScale, ClientSizesAreInDeviceIndependentUnits) {
                   static_cast<int>(resources.size()));
   XSync(display.get(), False);
   {
-    const auto platform = CreatePlatform();
+    const auto platform = CreatePlatform(kIdentity);
     WindowEventRecorder events;
     const auto window = platform->CreateNativeWindow(events);
     window->SetClientSize(100, 80);
@@ -390,7 +425,7 @@ class LayeredWindow : public ::testing::Test {
     window->Invalidate(events.Bar());
   }
 
-  std::unique_ptr<Platform> platform = CreatePlatform();
+  std::unique_ptr<Platform> platform = CreatePlatform(kIdentity);
   Layered events;
   std::unique_ptr<NativeWindow> window = platform->CreateNativeWindow(events);
   std::unique_ptr<Display, DisplayCloser> display;

@@ -3,6 +3,9 @@
 
 namespace ui {
 
-std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<headless::HeadlessPlatform>(); }
+// A desktop in memory names nothing to anyone.
+std::unique_ptr<Platform> CreatePlatform(const TAppIdentity& /*identity*/) {
+  return std::make_unique<headless::HeadlessPlatform>();
+}
 
 }  // namespace ui

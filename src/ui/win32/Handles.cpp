@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace ui::win32 {
 
@@ -14,8 +15,8 @@ void CheckHResult(HRESULT result, const char* call) {
   throw std::runtime_error(std::string(call) + " failed with HRESULT " + code);
 }
 
-WindowClass::WindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HICON icon, HBRUSH background)
-    : name_(name) {
+WindowClass::WindowClass(std::wstring name, WNDPROC procedure, UINT style, HICON icon, HBRUSH background)
+    : name_(std::move(name)) {
   WNDCLASSEXW description{};
   description.cbSize = sizeof description;
   description.style = style;
@@ -24,11 +25,11 @@ WindowClass::WindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HIC
   description.hIcon = icon;
   description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   description.hbrBackground = background;
-  description.lpszClassName = name;
+  description.lpszClassName = name_.c_str();
   if (!RegisterClassExW(&description))
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "RegisterClassExW");
 }
 
-WindowClass::~WindowClass() { UnregisterClassW(name_, GetModuleHandleW(nullptr)); }
+WindowClass::~WindowClass() { UnregisterClassW(name_.c_str(), GetModuleHandleW(nullptr)); }
 
 }  // namespace ui::win32

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <type_traits>
 
 namespace ui::win32 {
@@ -59,15 +60,15 @@ LRESULT CALLBACK RoutedWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 class WindowClass {
  public:
   // The background brush erases what the window has not painted yet.
-  WindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HICON icon, HBRUSH background);
+  WindowClass(std::wstring name, WNDPROC procedure, UINT style, HICON icon, HBRUSH background);
   ~WindowClass();
   WindowClass(const WindowClass&) = delete;
   WindowClass& operator=(const WindowClass&) = delete;
 
-  const wchar_t* Name() const { return name_; }
+  const wchar_t* Name() const { return name_.c_str(); }
 
  private:
-  const wchar_t* name_;
+  std::wstring name_;
 };
 
 }  // namespace ui::win32

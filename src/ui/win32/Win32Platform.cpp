@@ -39,7 +39,7 @@ class Win32Timer final : public PlatformTimer {
 
 class Win32Platform final : public Platform {
  public:
-  Win32Platform();
+  explicit Win32Platform(const TAppIdentity& identity);
 
   std::unique_ptr<NativeWindow> CreateNativeWindow(WindowEvents& events) override {
     return std::make_unique<Win32Window>(services_, events);
@@ -67,10 +67,10 @@ class Win32Platform final : public Platform {
   IconLoader icons_;
   // The face's background colour until the face is painted, and where a resize uncovers the window.
   BrushHandle background_{CreateSolidBrush(ColorRefOf(ColorsOf(LookFor(version_)).Background))};
-  // Whole repaints after a resize: the face is laid out anew for every size.
-  WindowClass frameClass_{L"Tokei.Clock.Frame", &RoutedWindowProc<Win32Window>, CS_HREDRAW | CS_VREDRAW,
-                          LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"), background_.get()};
-  WindowClass timerClass_{L"Tokei.Clock.Timers", &RoutedWindowProc<Win32Platform>, 0, nullptr, nullptr};
+  // Named after the program's window class; whole repaints after a resize, since the face is
+  // laid out anew for every size.
+  WindowClass frameClass_;
+  WindowClass timerClass_;
   WindowServices services_{frameClass_, direct2D_, text_, dpi_, icons_,
                            [this](std::string_view message) { ShowError(message); }};
   // Shared with a running callback, which may thereby destroy its own timer safely.
@@ -81,8 +81,12 @@ class Win32Platform final : public Platform {
 
 Win32Timer::~Win32Timer() { platform_.StopTimer(id_); }
 
-Win32Platform::Win32Platform()
-    : timerWindow_(CreateWindowExW(0, timerClass_.Name(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+Win32Platform::Win32Platform(const TAppIdentity& identity)
+    : icons_(Widen(identity.Icon.ResourceName)),
+      frameClass_(Widen(identity.WindowClass + ".Frame"), &RoutedWindowProc<Win32Window>, CS_HREDRAW | CS_VREDRAW,
+                  icons_.Shared(), background_.get()),
+      timerClass_(Widen(identity.WindowClass + ".Timers"), &RoutedWindowProc<Win32Platform>, 0, nullptr, nullptr),
+      timerWindow_(CreateWindowExW(0, timerClass_.Name(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    GetModuleHandleW(nullptr), this)) {
   if (!timerWindow_)
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
@@ -152,6 +156,8 @@ void Win32Platform::ShowError(std::string_view message) {
 }  // namespace
 }  // namespace win32
 
-std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<win32::Win32Platform>(); }
+std::unique_ptr<Platform> CreatePlatform(const TAppIdentity& identity) {
+  return std::make_unique<win32::Win32Platform>(identity);
+}
 
 }  // namespace ui

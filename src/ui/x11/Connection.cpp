@@ -18,20 +18,27 @@ namespace ui::x11 {
 
 namespace {
 
-// Xlib's own handler would print its report and exit; the program says it in its own words.
-[[noreturn]] int ConnectionLost(Display* /*display*/) {
-  std::fputs("clock: the connection to the X display was lost\n", stderr);
+// Xlib's own handler would print its report before the exit handler runs; the program says
+// it in its own words there instead.
+int SayNothing(Display* /*display*/) { return 0; }
+
+[[noreturn]] void ConnectionLost(Display* /*display*/, void* identity) {
+  const std::string line = static_cast<const TAppIdentity*>(identity)->Name +
+                           ": the connection to the X display was lost\n";
+  std::fputs(line.c_str(), stderr);
   std::_Exit(1);
 }
 
-DisplayPtr OpenDisplay() {
-  XSetIOErrorHandler(ConnectionLost);
+DisplayPtr OpenDisplay(const TAppIdentity& identity) {
+  XSetIOErrorHandler(SayNothing);
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0')
     throw std::runtime_error("no X display to open: DISPLAY is not set");
   DisplayPtr display(XOpenDisplay(name));
   if (!display)
     throw std::runtime_error(std::string("cannot connect to the X display \"") + name + "\"");
+  // Xlib hands the pointer back as it was; the handler only reads through it.
+  XSetIOErrorExitHandler(display.get(), ConnectionLost, const_cast<TAppIdentity*>(&identity));
   return display;
 }
 
@@ -49,8 +56,11 @@ int PollTimeout(std::optional<Clock::time_point> deadline) {
 
 }  // namespace
 
-Connection::Connection()
-    : display_(OpenDisplay()), atoms_(display_.get()), scale_(DesktopScale(display_.get())) {}
+Connection::Connection(const TAppIdentity& identity)
+    : identity_(identity),
+      display_(OpenDisplay(identity_)),
+      atoms_(display_.get()),
+      scale_(DesktopScale(display_.get())) {}
 
 bool Connection::WindowManagerSupports(::Atom hint) const {
   ::Atom type = 0;

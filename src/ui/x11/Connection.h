@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "ui/AppIdentity.h"
 #include "ui/x11/Atoms.h"
 #include "ui/x11/XHandles.h"
 
@@ -28,14 +29,19 @@ class WindowTarget {
   ~WindowTarget() = default;
 };
 
-// The connection to the X server named by $DISPLAY, and the routing of its events.
+// The connection to the X server named by $DISPLAY, made under the program's identity, and
+// the routing of its events.
 class Connection {
  public:
   // Throws when there is no display or it cannot be reached. Losing the server later ends
   // the program with a message and exit code 1, as ending the session does.
-  Connection();
+  explicit Connection(const TAppIdentity& identity);
+  // Xlib keeps a pointer to its identity for the message on a lost connection.
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
 
   Display* Get() const { return display_.get(); }
+  const TAppIdentity& Identity() const { return identity_; }
   const AtomSet& Atoms() const { return atoms_; }
   int Screen() const { return DefaultScreen(display_.get()); }
   ::Window Root() const { return RootWindow(display_.get(), Screen()); }
@@ -60,6 +66,8 @@ class Connection {
   bool WaitUntil(const std::function<bool()>& done, Clock::duration timeout);
 
  private:
+  // Before the display, which points to it.
+  TAppIdentity identity_;
   DisplayPtr display_;
   AtomSet atoms_;
   double scale_;

@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/x11/ClockIcon.h"
-
 namespace ui::x11 {
 
 namespace {
@@ -72,10 +70,11 @@ void SetNormalHints(const Connection& connection, ::Window window, bool placedBy
 
 namespace {
 
-// Xlib takes 32-bit items as longs. The built-in icon is kept in 32-bit words, half the
+// Xlib takes 32-bit items as longs. The program's icon is kept in 32-bit words, half the
 // size in the program, and goes over in pieces through a small buffer.
 void SetIcon(const Connection& connection, ::Window window) {
-  const std::span<const std::uint32_t> icon = ClockIconProperty();
+  const std::span<const std::uint32_t> icon = connection.Identity().Icon.Argb;
+  if (icon.empty()) return;
   std::array<long, 1024> piece{};
   int mode = PropModeReplace;
   for (std::size_t at = 0; at < icon.size(); at += piece.size()) {
@@ -94,7 +93,8 @@ void AnnounceClient(const Connection& connection, ::Window window, XID syncCount
   Display* display = connection.Get();
   const AtomSet& atoms = connection.Atoms();
 
-  std::string name = "clock", className = "Clock";
+  // Xlib takes the names without const.
+  std::string name = connection.Identity().Name, className = connection.Identity().WindowClass;
   XClassHint classHint{name.data(), className.data()};
   XSetClassHint(display, window, &classHint);
 

@@ -9,7 +9,9 @@
 
 namespace ui {
 
-std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<x11::X11Platform>(); }
+std::unique_ptr<Platform> CreatePlatform(const TAppIdentity& identity) {
+  return std::make_unique<x11::X11Platform>(identity);
+}
 
 }  // namespace ui
 
@@ -45,7 +47,7 @@ std::filesystem::path X11Platform::ExecutablePath() { return ui::ExecutablePath(
 // A classic X client's way: the message goes to the terminal or the session's log.
 // Through stdio, not iostreams, whose set-up alone would cost the idle clock memory.
 void X11Platform::ShowError(std::string_view message) {
-  const std::string line = "clock: " + std::string(message) + "\n";
+  const std::string line = connection_.Identity().Name + ": " + std::string(message) + "\n";
   std::fputs(line.c_str(), stderr);
 }
 

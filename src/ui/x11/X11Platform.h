@@ -21,7 +21,7 @@ namespace ui::x11 {
 // until the server speaks or the next timer is due.
 class X11Platform final : public Platform {
  public:
-  X11Platform() = default;
+  explicit X11Platform(const TAppIdentity& identity) : connection_(identity) {}
 
   std::unique_ptr<NativeWindow> CreateNativeWindow(WindowEvents& events) override;
   void RunLoop() override;

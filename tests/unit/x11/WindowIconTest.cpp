@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ClockIcon.h"
 #include "ui/cairo/CairoHandles.h"
-#include "ui/x11/ClockIcon.h"
 #include "ui/x11/WindowIcon.h"
 
 namespace ui::x11 {
@@ -68,7 +68,7 @@ TEST(WindowIcon, NotAPngIsAnError) {
 // The icon as built into the program: each size the window offers, one after the other,
 // each with enough opaque pixels to show the dial.
 TEST(WindowIcon, TheBuiltInIconHasEachSizeAndShowsSomething) {
-  const std::span<const std::uint32_t> icon = ClockIconProperty();
+  const std::span<const std::uint32_t> icon = ClockIcon().Argb;
   std::vector<std::uint32_t> sizes;
   std::size_t at = 0;
   while (at < icon.size()) {
