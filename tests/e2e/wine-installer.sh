@@ -83,6 +83,9 @@ else
   xdotool windowmove "$CLOCK_WIN" 150 120
   moved() { [[ $(outer_rect) == "150 120 200 160" ]]; }
   check "installed clock: moved by the window system" session_wait 5 moved
+  # Wine takes the server's notice of the move in its own time; a close sent at once may
+  # overtake it on a loaded machine.
+  sleep 2
   close_clock
   check "installed clock: close ends the program with exit code 0 ($CLOCK_RC)" test "$CLOCK_RC" = 0
   if cmp -s "$install_dir/clock.ini" <(printf '[Form]\r\nX=150\r\nY=120\r\nW=200\r\nH=160\r\n'); then
