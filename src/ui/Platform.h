@@ -28,6 +28,7 @@ class WindowEvents {
   // The user asked to close the window (close button, system menu, Alt+F4, WM_DELETE_WINDOW).
   virtual void CloseRequested() noexcept = 0;
   // Draw the client area within `dirty` (client units); the canvas is set up for client units.
+  // The form clips to `dirty` itself, so a backend need not clip before it calls.
   virtual void Paint(Canvas& canvas, const TRectF& dirty) noexcept = 0;
   // The same picture in two layers, for a window that keeps the lower one between frames:
   // PaintBase draws the base, which holds until the form calls NativeWindow::InvalidateBase,
