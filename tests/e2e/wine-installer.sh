@@ -77,15 +77,14 @@ if ! session_wait 30 find_window; then
   fail "installed clock: its window appears"
 else
   pass "installed clock: its window appears"
-  # Wine drops a move that crosses its own configuration of the window as it maps; once the
-  # face is painted, that has passed.
+  # Wine drops a move that crosses its own configuration of the window as it maps. The face
+  # may be painted before that has passed, since the window shows the face's colour at once:
+  # the move waits a moment longer.
   check "installed clock: the face is painted" session_wait 10 window_painted
+  sleep 2
   xdotool windowmove "$CLOCK_WIN" 150 120
   moved() { [[ $(outer_rect) == "150 120 200 160" ]]; }
   check "installed clock: moved by the window system" session_wait 5 moved
-  # Wine takes the server's notice of the move in its own time; a close sent at once may
-  # overtake it on a loaded machine.
-  sleep 2
   close_clock
   check "installed clock: close ends the program with exit code 0 ($CLOCK_RC)" test "$CLOCK_RC" = 0
   if cmp -s "$install_dir/clock.ini" <(printf '[Form]\r\nX=150\r\nY=120\r\nW=200\r\nH=160\r\n'); then
