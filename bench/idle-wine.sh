@@ -16,12 +16,8 @@ runs=${3:-3}
 settle=${4:-10}
 here=$(cd "$(dirname "$0")" && pwd)
 e2e=$here/../tests/e2e
-# shellcheck source=SCRIPTDIR/../tests/e2e/session.sh
-source "$e2e/session.sh"
-# shellcheck source=SCRIPTDIR/../tests/e2e/checks.sh
-source "$e2e/checks.sh"
-# shellcheck source=SCRIPTDIR/../tests/e2e/clock-window.sh
-source "$e2e/clock-window.sh"
+# shellcheck source=SCRIPTDIR/../tests/e2e/desktop.sh
+source "$e2e/desktop.sh"
 
 session_start 1280x1024 nowm
 session_tmpdir

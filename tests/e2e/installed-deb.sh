@@ -8,12 +8,8 @@ set -uo pipefail
 
 deb=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source-path=SCRIPTDIR
-source "$here/session.sh"
-# shellcheck source=checks.sh
-source "$here/checks.sh"
-# shellcheck source=clock-window.sh
-source "$here/clock-window.sh"
+# shellcheck source=desktop.sh
+source "$here/desktop.sh"
 
 session_start 1280x1024 || exit 1
 session_tmpdir

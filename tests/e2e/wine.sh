@@ -7,14 +7,10 @@ set -uo pipefail
 
 clock_exe=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=session.sh
-source "$here/session.sh"
+# shellcheck source=desktop.sh
+source "$here/desktop.sh"
 
 convert=/usr/bin/convert
-# shellcheck source=checks.sh
-source "$here/checks.sh"
-# shellcheck source=clock-window.sh
-source "$here/clock-window.sh"
 
 session_start 1280x1024 || exit 1
 session_tmpdir
