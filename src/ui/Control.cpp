@@ -1,11 +1,20 @@
 #include "ui/Control.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ui {
 
 namespace {
 
 // Antialiased edges may touch the pixel next to a shape's box.
 constexpr float kAntialiasMargin = 1;
+// A turned box is marked in pieces this long, at most this many, so that a long slanted hand
+// marks a strip along itself rather than its whole bounding box.
+constexpr float kCoverPiece = 64;
+constexpr int kMaxCoverPieces = 16;
+
+float Area(const TRectF& r) { return r.Width() * r.Height(); }
 
 TRectF Grow(const TRectF& r, float by) {
   return {r.Left - by, r.Top - by, r.Right + by, r.Bottom + by};
@@ -100,11 +109,33 @@ TRectF TControl::OwnArea() const {
   return area;
 }
 
-TRectF TControl::ClientArea() const {
-  TRectF area = OwnArea();
+TRectF TControl::ClientArea() const { return ClipToParents(OwnArea()); }
+
+TRectF TControl::ClipToParents(TRectF area) const {
   for (const TControl* p = parent_; p && !area.IsEmpty(); p = p->parent_)
     if (p->clipChildren_) area = Intersect(area, p->ClientMatrix().MapBounds({0, 0, p->width_, p->height_}));
   return area;
+}
+
+// A control with children, or one whose bounding box wastes little, is marked whole.
+void TControl::Repaint() const {
+  if (!host_) return;
+  const TMatrix matrix = ClientMatrix();
+  const float length = std::max(width_, height_);
+  const int pieces = std::min(static_cast<int>(std::ceil(length / kCoverPiece)), kMaxCoverPieces);
+  if (!children_.empty() || pieces <= 1 ||
+      Area(matrix.MapBounds({0, 0, width_, height_})) <= 2 * width_ * height_) {
+    Invalidate(ClientArea());
+    return;
+  }
+  const bool alongWidth = width_ >= height_;
+  const float step = length / static_cast<float>(pieces);
+  for (int i = 0; i < pieces; ++i) {
+    const float from = step * static_cast<float>(i);
+    const float to = i + 1 == pieces ? length : from + step;
+    const TRectF piece = alongWidth ? TRectF{from, 0, to, height_} : TRectF{0, from, width_, to};
+    Invalidate(ClipToParents(Grow(matrix.MapBounds(piece), kAntialiasMargin)));
+  }
 }
 
 void TControl::Invalidate(const TRectF& area) const {

@@ -82,16 +82,16 @@ class TControl : public TComponent {
   // Applies a change that may alter what the control covers on screen.
   template <class Apply>
   void Change(Apply&& apply) {
-    const TRectF before = ClientArea();
+    Repaint();
     apply();
-    Invalidate(before);
-    Invalidate(ClientArea());
+    Repaint();
   }
   // Marks the control for repainting where it stands; for changes of look only.
-  void Repaint() { Invalidate(ClientArea()); }
+  void Repaint() const;
 
  private:
   TRectF OwnArea() const;
+  TRectF ClipToParents(TRectF area) const;
   void Invalidate(const TRectF& area) const;
   void Realign();
   void Attach(ControlHost& host);

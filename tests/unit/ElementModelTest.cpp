@@ -2,6 +2,7 @@
 // marks for repainting, and how a clipping parent bounds what its children may cover.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,6 +92,36 @@ TEST_F(ElementModel, ATurnMarksTheBoxesBeforeAndAfterTheTurn) {
   EXPECT_NEAR(turned.Top, 4, 1e-4);
   EXPECT_NEAR(turned.Right, 26, 1e-4);
   EXPECT_NEAR(turned.Bottom, 26, 1e-4);
+}
+
+// A hand of a large face, turned 45 degrees: its bounding box is mostly empty dial.
+TEST_F(ElementModel, ALongSlantedLineMarksPiecesAlongItself) {
+  line->SetPositionX(0);
+  line->SetPositionY(0);
+  line->SetWidth(640);
+  line->SetHeight(4);
+  host.invalidated.clear();
+  line->SetRotationAngle(45);
+  // Level, its box wastes nothing and is marked whole; turned, in ten pieces of 64.
+  ASSERT_EQ(host.invalidated.size(), 11U);
+  EXPECT_EQ(host.invalidated[0], (ui::TRectF{-1, -1, 641, 5}));
+  const std::vector<ui::TRectF> pieces(host.invalidated.begin() + 1, host.invalidated.end());
+  const ui::TRectF whole = line->ClientArea();
+  float marked = 0;
+  for (const ui::TRectF& piece : pieces) {
+    EXPECT_EQ(ui::Intersect(piece, whole), piece);
+    marked += piece.Width() * piece.Height();
+  }
+  EXPECT_LT(marked, whole.Width() * whole.Height() / 5);
+  // Every point of the stroke's middle lies in a piece.
+  const ui::TMatrix matrix = line->ClientMatrix();
+  for (float x = 0; x <= 640; x += 0.5F) {
+    const ui::TPointF p = matrix.Map(x, 2);
+    const bool covered = std::ranges::any_of(pieces, [p](const ui::TRectF& r) {
+      return p.X >= r.Left && p.X <= r.Right && p.Y >= r.Top && p.Y <= r.Bottom;
+    });
+    EXPECT_TRUE(covered) << "at " << x;
+  }
 }
 
 TEST_F(ElementModel, AClippingParentBoundsWhatItsChildrenMark) {

@@ -7,8 +7,9 @@ namespace ui::x11 {
 
 namespace {
 
-// Past this many rectangles the copies cost more in requests than the pixels they spare.
-constexpr std::size_t kMaxRects = 8;
+// Past this many rectangles the copies cost more in requests than the pixels they spare; a
+// slanted hand at a large size is marked in up to 16 pieces before and 16 after a turn.
+constexpr std::size_t kMaxRects = 32;
 
 std::int64_t Area(const PixelRect& r) { return std::int64_t{r.Width()} * r.Height(); }
 

@@ -106,20 +106,23 @@ void Presenter::PaintDirty() {
   dirty_.Clear();
 }
 
+// One paint per rectangle: the server's masks for a shape then stay the size of the
+// rectangle, not of the shape's whole bounding box.
 void Presenter::PaintFrame(cairo::CairoCanvas& canvas, const std::vector<PixelRect>& area) {
-  PixelRect bounds = area.front();
-  for (const PixelRect& r : area) bounds = Union(bounds, r);
-  canvas.Save();
-  canvas.ClipPixels(area);
-  if (!base_.CanPaint()) {
-    events_.Paint(canvas, UnitsOf(bounds, scale_));
-  } else {
-    if (baseStale_) events_.PaintBase(base_.Painter(), UnitsOf(Whole(), scale_));
-    baseStale_ = false;
-    canvas.CopyPixels(base_.Surface());
-    events_.PaintOverBase(canvas, UnitsOf(bounds, scale_));
+  const bool onBase = base_.CanPaint();
+  if (onBase && baseStale_) events_.PaintBase(base_.Painter(), UnitsOf(Whole(), scale_));
+  baseStale_ = false;
+  for (const PixelRect& r : area) {
+    canvas.Save();
+    canvas.ClipPixels({&r, 1});
+    if (onBase) {
+      canvas.CopyPixels(base_.Surface());
+      events_.PaintOverBase(canvas, UnitsOf(r, scale_));
+    } else {
+      events_.Paint(canvas, UnitsOf(r, scale_));
+    }
+    canvas.Restore();
   }
-  canvas.Restore();
 }
 
 void Presenter::CopyExposed() {

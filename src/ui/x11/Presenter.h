@@ -45,7 +45,7 @@ class Presenter {
   void Fit();
   // Has the form paint the dirty areas, into the buffer or, without one, onto the window.
   void PaintDirty();
-  // Over its base where there is one, in one paint clipped to `area`.
+  // Over its base where there is one, each rectangle of `area` on its own.
   void PaintFrame(cairo::CairoCanvas& canvas, const std::vector<PixelRect>& area);
   // Copies the exposed areas from the buffer to the window.
   void CopyExposed();

@@ -13,6 +13,13 @@ struct Case {
   std::vector<PixelRect> expected;
 };
 
+// `count` one-pixel rectangles 10 pixels apart on one row: none is worth merging with another.
+std::vector<PixelRect> Apart(int count) {
+  std::vector<PixelRect> rects;
+  for (int i = 0; i < count; ++i) rects.push_back({10 * i, 0, 10 * i + 1, 1});
+  return rects;
+}
+
 class DirtyRegionCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DirtyRegionCase, CoalescesAsExpected) {
@@ -39,17 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ABridgeJoinsBoth",
              {{0, 0, 10, 10}, {20, 0, 30, 10}, {5, 0, 25, 10}},
              {{0, 0, 30, 10}}},
-        Case{"TooManyBecomeTheirBoundingBox",
-             {{0, 0, 1, 1},
-              {10, 0, 11, 1},
-              {20, 0, 21, 1},
-              {30, 0, 31, 1},
-              {40, 0, 41, 1},
-              {50, 0, 51, 1},
-              {60, 0, 61, 1},
-              {70, 0, 71, 1},
-              {80, 0, 81, 1}},
-             {{0, 0, 81, 1}}}),
+        Case{"AsManyAsTwoSlantedHandsInPiecesStaySeparate", Apart(32), Apart(32)},
+        Case{"TooManyBecomeTheirBoundingBox", Apart(33), {{0, 0, 321, 1}}}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace
