@@ -21,6 +21,11 @@ ui::TWindowRect RectIn(const fs::path& startFile) {
   return rect;
 }
 
+fs::path WineFile(const fs::path& fixture, std::string_view name) {
+  const fs::path own = fixture / ("wine-" + std::string(name));
+  return fs::exists(own) ? own : fixture / name;
+}
+
 std::string FixtureName(const ::testing::TestParamInfo<fs::path>& info) {
   std::string name = info.param.filename().string();
   std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/Types.h"
@@ -15,6 +16,12 @@ std::vector<std::filesystem::path> PlacementFixtures();
 
 // The rectangle a `start` file holds.
 ui::TWindowRect RectIn(const std::filesystem::path& startFile);
+
+// The fixture's file `name` for Windows' profile functions as Wine has them. Where they rightly
+// read or write a case otherwise than the clock's own file code (they rewrite lines as CRLF, drop
+// what they do not read as text, take UTF-16 only after a BOM), the folder holds their result as
+// wine-<name>; otherwise they agree and it is <name> itself.
+std::filesystem::path WineFile(const std::filesystem::path& fixture, std::string_view name);
 
 // The fixture's folder name in letters, digits and underscores, for a parameterised test.
 std::string FixtureName(const ::testing::TestParamInfo<std::filesystem::path>& info);
