@@ -4,6 +4,10 @@
 # Usage: on-wine.sh PROGRAM.EXE [ARGUMENTS...]
 set -uo pipefail
 
+if [[ ! -f ${1:-} ]]; then
+  echo "on-wine.sh: no program ${1:-}; build it first (cmake --build --preset windows)" >&2
+  exit 1
+fi
 program=$(realpath "$1")
 shift
 here=$(cd "$(dirname "$0")/../e2e" && pwd)
