@@ -24,11 +24,14 @@ wine_prefix_start
 
 # Each maker puts it at $1; bytes that must survive closing go to $2 (none: nothing needs to).
 # fixture NAME FILE: the plain-bytes case tests/data/placement/NAME, its input at FILE and
-# the outer rectangle it starts at beside it, as "start".
+# the outer rectangle it starts at beside it, as "start": the case's wine-start where Wine's
+# profile functions read it otherwise than the Linux program, as the unit tests take it.
 fixtures=$(cd "$here/../data/placement" && pwd)
 fixture() {
+  local start=$fixtures/$1/start
+  [[ -e $fixtures/$1/wine-start ]] && start=$fixtures/$1/wine-start
   cp "$fixtures/$1/input.ini" "$2"
-  cp "$fixtures/$1/start" "$(dirname "$2")/start"
+  cp "$start" "$(dirname "$2")/start"
 }
 make_empty() { fixture empty "$1"; }
 make_nul() { fixture nul-bytes "$1"; }

@@ -3,8 +3,9 @@
 #include <filesystem>
 #include <string_view>
 
-// A fresh folder under the system's temporary one, made for the user alone (mkdtemp) and
-// removed with all it holds, folders whose write permission a test took away included.
+// A fresh folder under the system's temporary one, made for the user alone (mkdtemp; on
+// Windows, in the user's own temporary folder) and removed with all it holds, folders whose
+// write permission a test took away included.
 class TemporaryFolder {
  public:
   explicit TemporaryFolder(std::string_view prefix = "clock-test");

@@ -61,8 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{Rules::Posix, "/a.b:clock", "/a.ini"}));
 
 TEST(PlacementFileFor, UsesThisPlatformsRules) {
+#ifdef _WIN32
+  EXPECT_EQ(ui::PlacementFileFor(R"(C:\my.tools\clock)"), std::filesystem::path(R"(C:\my.tools\clock.ini)"));
+  EXPECT_EQ(ui::PlacementFileFor(R"(C:\Tools\clock.exe)"), std::filesystem::path(R"(C:\Tools\clock.ini)"));
+#else
   EXPECT_EQ(ui::PlacementFileFor("/opt/my.tools/clock"), std::filesystem::path("/opt/my.tools/clock.ini"));
   EXPECT_EQ(ui::PlacementFileFor("/usr/bin/clock.bin"), std::filesystem::path("/usr/bin/clock.ini"));
+#endif
 }
 
 }  // namespace

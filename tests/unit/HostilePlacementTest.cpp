@@ -3,21 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "Bytes.h"
 #include "ClockRun.h"
+#include "PlacementFixtures.h"
 #include "ScopedEnvironment.h"
 
 namespace {
@@ -155,22 +153,6 @@ TEST(HostilePlacement, StartsFromWhatCanBeReadAndChangesNothingElse) {
   }
 }
 
-// The plain-bytes cases, one folder each under tests/data/placement: input.ini where the
-// placement file belongs, `start` the outer rectangle at start ("X Y W H"), closed.ini the
-// file after the user moved the window and closed it. The fuzzers take the same files as seeds.
-std::vector<fs::path> PlacementFixtures() {
-  std::vector<fs::path> cases;
-  for (const auto& entry : fs::directory_iterator(CLOCK_PLACEMENT_FIXTURES)) cases.push_back(entry.path());
-  std::sort(cases.begin(), cases.end());
-  return cases;
-}
-
-ui::TWindowRect StartOf(const fs::path& fixture) {
-  ui::TWindowRect rect{};
-  std::istringstream(ReadBytes(fixture / "start")) >> rect.Left >> rect.Top >> rect.Width >> rect.Height;
-  return rect;
-}
-
 class PlacementFixture : public ::testing::TestWithParam<fs::path> {};
 
 TEST_P(PlacementFixture, StartsAtItsPlacementAndClosesToItsFile) {
@@ -182,16 +164,10 @@ TEST_P(PlacementFixture, StartsAtItsPlacementAndClosesToItsFile) {
   const Outcome outcome = StartMoveAndClose(run);
   std::printf("[ fixture  ] %-24s start-up %8.2f ms\n", fixture.filename().c_str(), outcome.startUp.count());
 
-  EXPECT_EQ(outcome.atStart, StartOf(fixture));
+  EXPECT_EQ(outcome.atStart, RectIn(fixture / "start"));
   EXPECT_TRUE(outcome.errors.empty());
   EXPECT_EQ(ReadBytes(run.IniPath()), ReadBytes(fixture / "closed.ini"));
   EXPECT_EQ(Entries(run.IniPath().parent_path()), std::set<std::string>{"clock.ini"});
-}
-
-std::string FixtureName(const ::testing::TestParamInfo<fs::path>& info) {
-  std::string name = info.param.filename().string();
-  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-  return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PlacementFixture, ::testing::ValuesIn(PlacementFixtures()), FixtureName);
