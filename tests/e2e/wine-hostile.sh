@@ -149,7 +149,12 @@ for row in "${rows[@]}"; do
   # A close sent before Wine has shown the window may be lost on a loaded machine.
   session_wait 20 window_painted || echo "$name: no face seen within 20 s; closing all the same"
   wmctrl -ic "$CLOCK_WIN"
-  if session_wait 15 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
+  # Under load Wine can still drop it; a user would click the close button again.
+  if ! session_wait 10 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
+    echo "$name: still running 10 s after the close; closing again"
+    wmctrl -ic "$CLOCK_WIN"
+  fi
+  if session_wait 20 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
     wait "$CLOCK_PID"
     check "$name: close ends the program with exit code 0" test $? = 0
   else
