@@ -28,7 +28,8 @@ using namespace std::chrono_literals;
 
 // A program of its own name, class and one-pixel icon, to tell them from any default.
 constexpr std::array<std::uint32_t, 3> kIcon{1, 1, 0xFF123456};
-const TAppIdentity kIdentity{.Name = "probe", .WindowClass = "Probe", .Icon = {.Argb = kIcon}};
+const TAppIdentity kIdentity{
+    .Name = "probe", .WindowClass = "Probe", .Icon = {.Argb = kIcon, .ResourceName = {}}};
 
 struct DisplayCloser {
   void operator()(Display* d) const { XCloseDisplay(d); }

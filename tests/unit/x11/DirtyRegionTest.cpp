@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
               {70, 0, 71, 1},
               {80, 0, 81, 1}},
              {{0, 0, 81, 1}}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace ui::x11
