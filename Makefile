@@ -2,10 +2,14 @@
 # `make test` builds the Linux and the Windows program and runs every test.
 # `make fuzz` runs the fuzzers for FUZZ_SECONDS each (`make test` gives them 15).
 # Each step is a preset of CMakePresets.json: `cmake --list-presets` lists them.
+# `make test` fails on any compiler warning; elsewhere a warning is shown and the build goes on
+# (a newer compiler may warn of more than the one CI uses).
 # `make package` builds the packages into dist/ from fresh build trees.
 JOBS ?= 2
 FUZZ_SECONDS ?= 600
 DIST := dist
+WARNINGS_AS_ERRORS ?= OFF
+CONFIGURE_FLAGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS)
 
 # Every build takes its times from the last commit, so two builds of one commit can be compared.
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
@@ -15,7 +19,7 @@ export SOURCE_DATE_EPOCH
 
 run:
 	tools/deps.sh run
-	cmake --preset native -DCLOCK_BUILD_TESTS=OFF
+	cmake --preset native $(CONFIGURE_FLAGS) -DCLOCK_BUILD_TESTS=OFF
 	cmake --build --preset native --target clock -j $(JOBS)
 	@if [ -z "$$DISPLAY" ]; then \
 	  echo "make run: no X display; set DISPLAY to the desktop the clock should open on." >&2; exit 1; fi
@@ -23,23 +27,23 @@ run:
 
 test:
 	tools/deps.sh test
-	$(MAKE) package native
+	$(MAKE) package native WARNINGS_AS_ERRORS=ON
 	ctest --preset native -j $(JOBS)
 	tools/check-reproducible-windows.sh build/windows
-	$(MAKE) sanitize
-	$(MAKE) fuzz FUZZ_SECONDS=15
+	$(MAKE) sanitize WARNINGS_AS_ERRORS=ON
+	$(MAKE) fuzz FUZZ_SECONDS=15 WARNINGS_AS_ERRORS=ON
 
 windows:
-	cmake --preset windows
+	cmake --preset windows $(CONFIGURE_FLAGS)
 	cmake --build --preset windows -j $(JOBS)
 
 native:
-	cmake --preset native -DCLOCK_BUILD_TESTS=ON -DCLOCK_DIST=$(CURDIR)/$(DIST)
+	cmake --preset native $(CONFIGURE_FLAGS) -DCLOCK_BUILD_TESTS=ON -DCLOCK_DIST=$(CURDIR)/$(DIST)
 	cmake --build --preset native -j $(JOBS)
 
 # The unit tests and the headless tool under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
-	cmake --preset asan
+	cmake --preset asan $(CONFIGURE_FLAGS)
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	build/asan/clock-face --client 320x320 --time 10:08:37 --ini tests/data/placement/crlf/input.ini \
@@ -47,7 +51,7 @@ sanitize:
 
 fuzz:
 	tools/deps.sh test
-	cmake --preset fuzz -DCLOCK_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --preset fuzz $(CONFIGURE_FLAGS) -DCLOCK_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build --preset fuzz -j $(JOBS)
 	ctest --preset fuzz
 

@@ -209,10 +209,11 @@ void TForm::PaintBackground(ui::Canvas& canvas, const TRectF& dirty) const {
   canvas.FillRect(dirty, ColorsOf(look_).Background);
   if (look_ != TLook::win7style) return;
   // The older look's picture repeats from the client's top-left corner.
-  const int firstColumn = static_cast<int>(std::floor(dirty.Left / kWin7TileWidth));
-  const int firstRow = static_cast<int>(std::floor(dirty.Top / kWin7TileHeight));
-  for (int row = firstRow; row * kWin7TileHeight < dirty.Bottom; ++row) {
-    for (int column = firstColumn; column * kWin7TileWidth < dirty.Right; ++column) {
+  // Tile numbers are whole and far below float's 2^24, so counting them in float is exact.
+  const float firstColumn = std::floor(dirty.Left / kWin7TileWidth);
+  const float firstRow = std::floor(dirty.Top / kWin7TileHeight);
+  for (float row = firstRow; row * kWin7TileHeight < dirty.Bottom; ++row) {
+    for (float column = firstColumn; column * kWin7TileWidth < dirty.Right; ++column) {
       const float x = column * kWin7TileWidth, y = row * kWin7TileHeight;
       canvas.FillRect({x + kWin7Band.Left, y + kWin7Band.Top, x + kWin7Band.Right, y + kWin7Band.Bottom},
                       kWin7BandColor);

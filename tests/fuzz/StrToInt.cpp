@@ -16,7 +16,8 @@ template <typename Char>
 int Digit(Char c, int base) {
   constexpr std::string_view kDigits = "0123456789abcdef";
   for (int i = 0; i < base; ++i) {
-    if (c == Char(kDigits[i]) || (i >= 10 && c == Char(kDigits[i] - 'a' + 'A'))) return i;
+    const char digit = kDigits[static_cast<std::size_t>(i)];
+    if (c == Char(digit) || (i >= 10 && c == Char(digit - 'a' + 'A'))) return i;
   }
   return -1;
 }
@@ -74,8 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(ui::TryStrToInt(std::wstring_view(wide)) == Model(std::wstring_view(wide)), "wide text reads as the model says");
 
   if (size >= 4) {
-    const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(data[0]) | data[1] << 8 | data[2] << 16 |
-                                                 static_cast<std::uint32_t>(data[3]) << 24);
+    const std::uint32_t bits = std::uint32_t{data[0]} | std::uint32_t{data[1]} << 8 |
+                               std::uint32_t{data[2]} << 16 | std::uint32_t{data[3]} << 24;
+    const auto value = static_cast<std::int32_t>(bits);
     for (const std::string& text : {std::to_string(value), "  " + std::to_string(value), Hex("$%X", value),
                                     Hex("0x%08x", value), Hex("x%x", value)}) {
       Require(ui::TryStrToInt(text) == value, "the text of an integer reads back");

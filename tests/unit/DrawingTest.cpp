@@ -65,6 +65,10 @@ class Sheet {
   }
 
   void Paint() { platform_->Window().PaintAll(); }
+  void Repaint(const ui::TRectF& area) {
+    platform_->Window().Invalidate(area);
+    platform_->Window().PaintDirty();
+  }
   TAlphaColor At(int x, int y) const { return platform_->Window().Pixel(x, y); }
 
  private:
@@ -261,6 +265,25 @@ TEST(Drawing, HourHandLiesOverMinuteOverSecondAndTheHubOverAll) {
   // The 1-unit second hand straddles two pixel columns, so it shows half strength.
   const TAlphaColor red = above((minute + second) / 2);
   EXPECT_GT(Channel(red, 16) - std::max(Channel(red, 8), Channel(red, 0)), 0x40) << Hex(red);
+}
+
+// The older look's ground: a band 79 by 13 units at (6, 54) of each 85 by 70 tile, the tiles
+// counted from the client's top-left corner however much of it is repainted.
+TEST(Drawing, TheOlderLooksBandRepeatsFromTheClientsCorner) {
+  constexpr TAlphaColor kGround = 0xFFF4F4F4, kBand = 0xFFF5F5F4;
+  Sheet sheet(ui::TWindowsVersion{6, 1}, 200, 200);
+  const std::initializer_list<Probe> probes{
+      {5, 60, kGround, 0},   {6, 60, kBand, 0},     {84, 60, kBand, 0},  {85, 60, kGround, 0},
+      {91, 60, kBand, 0},    {169, 60, kBand, 0},   {170, 60, kGround, 0}, {176, 60, kBand, 0},
+      {10, 53, kGround, 0},  {10, 54, kBand, 0},    {10, 66, kBand, 0},  {10, 67, kGround, 0},
+      {10, 124, kBand, 0},   {100, 136, kBand, 0},  {100, 137, kGround, 0}, {175, 130, kGround, 0},
+      {176, 130, kBand, 0},  {180, 190, kGround, 0},
+  };
+  ExpectPixels(sheet, probes);
+  sheet.Repaint({100.5F, 100.5F, 200, 200});
+  for (const Probe& p : probes)
+    EXPECT_TRUE(Near(sheet.At(p.x, p.y), p.expected, p.tolerance))
+        << "repainted, at " << p.x << ", " << p.y;
 }
 
 // Repainting only what the clock invalidated must leave the same picture as painting it all.

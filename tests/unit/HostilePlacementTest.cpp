@@ -191,7 +191,7 @@ TEST(HostilePlacement, ReadOnlyAndMissingPlacesStayAsTheyWere) {
          run.WriteIni(stored);
          fs::permissions(run.IniPath(), static_cast<fs::perms>(0444));
        },
-       {10, 20, 300, 250}},
+       {10, 20, 300, 250}, std::nullopt},
       {"read-only folder", true,
        [&](ClockRun& run) {
          run.WriteIni(stored);
@@ -203,7 +203,7 @@ TEST(HostilePlacement, ReadOnlyAndMissingPlacesStayAsTheyWere) {
        std::nullopt, true},
       {"missing folder", false,
        [](ClockRun& run) { run.Platform().SetExecutablePath(run.IniPath().parent_path() / "gone" / "clock"); },
-       kDefaults},
+       kDefaults, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

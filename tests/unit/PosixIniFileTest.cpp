@@ -213,7 +213,9 @@ TEST_F(PosixIniFile, ReadOnlyFolderWritesOnlyAWritableFileInPlace) {
       ASSERT_TRUE(thrown.has_value());
       const fs::path tried = c.fileMode ? file : config / "clock" / "clock.ini";
       EXPECT_NE(thrown->find(tried.string()), std::string::npos) << *thrown;
-      if (c.fileMode) EXPECT_EQ(ReadBytes(file), before);
+      if (c.fileMode) {
+        EXPECT_EQ(ReadBytes(file), before);
+      }
     }
   }
 }
@@ -428,7 +430,9 @@ TEST_F(PosixIniFile, RemovesOnlyItsOwnLeftovers) {
     std::set<std::string> expected{"clock.ini"};
     if (c.stays) expected.insert(c.name);
     EXPECT_EQ(Entries(folder_.Path()), expected);
-    if (c.stays) EXPECT_EQ(ReadBytes(planted), "planted");
+    if (c.stays) {
+      EXPECT_EQ(ReadBytes(planted), "planted");
+    }
     fs::remove(planted);
   }
 }

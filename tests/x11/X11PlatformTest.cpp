@@ -28,7 +28,8 @@ using namespace std::chrono_literals;
 
 // A program of its own name, class and one-pixel icon, to tell them from any default.
 constexpr std::array<std::uint32_t, 3> kIcon{1, 1, 0xFF123456};
-const TAppIdentity kIdentity{.Name = "probe", .WindowClass = "Probe", .Icon = {.Argb = kIcon}};
+const TAppIdentity kIdentity{
+    .Name = "probe", .WindowClass = "Probe", .Icon = {.Argb = kIcon, .ResourceName = {}}};
 
 struct DisplayCloser {
   void operator()(Display* d) const { XCloseDisplay(d); }
@@ -48,7 +49,9 @@ struct DisplayCloser {
   return found;
 }
 
-class X11Platform : public ::testing::Test {
+// A platform and one window whose events go to `Events`, with the loop run as the program runs it.
+template <class Events>
+class WindowOnPlatform : public ::testing::Test {
  protected:
   // Runs the loop for a while, as the program's main loop would.
   void RunFor(std::chrono::milliseconds time) {
@@ -67,9 +70,11 @@ class X11Platform : public ::testing::Test {
   }
 
   std::unique_ptr<Platform> platform = CreatePlatform(kIdentity);
-  WindowEventRecorder events;
+  Events events;
   std::unique_ptr<NativeWindow> window = platform->CreateNativeWindow(events);
 };
+
+class X11Platform : public WindowOnPlatform<WindowEventRecorder> {};
 
 TEST_F(X11Platform, SetBoundsReportsTheOuterRectangleBeforeItReturns) {
   for (const TWindowRect outer : {TWindowRect{50, 60, 300, 200}, TWindowRect{10, 20, 240, 180}}) {
@@ -383,27 +388,17 @@ struct Layered : WindowEventRecorder {
   TRectF Bar() const { return {barLeft, 30, barLeft + 10, 130}; }
 };
 
-class LayeredWindow : public ::testing::Test {
+class LayeredWindow : public WindowOnPlatform<Layered> {
  protected:
   void SetUp() override {
     window->SetBounds({0, 0, 300, 200});
     window->Show();
-    ASSERT_TRUE(RunUntil([this] { return !events.painted.empty(); }));
+    ASSERT_TRUE(Shown());
     RunFor(200ms);
     display.reset(XOpenDisplay(nullptr));
     ASSERT_TRUE(display);
     id = OnlyClientWindow(display.get());
     ASSERT_NE(id, 0U);
-  }
-  void RunFor(std::chrono::milliseconds time) {
-    const auto stop = platform->StartTimer(static_cast<std::uint32_t>(time.count()),
-                                           [this] { platform->Quit(); });
-    platform->RunLoop();
-  }
-  template <class Done>
-  bool RunUntil(Done done) {
-    for (int i = 0; i < 100 && !done(); ++i) RunFor(50ms);
-    return done();
   }
   // The window's pixels as the screen shows them.
   std::vector<unsigned long> Pixels() {
@@ -425,9 +420,6 @@ class LayeredWindow : public ::testing::Test {
     window->Invalidate(events.Bar());
   }
 
-  std::unique_ptr<Platform> platform = CreatePlatform(kIdentity);
-  Layered events;
-  std::unique_ptr<NativeWindow> window = platform->CreateNativeWindow(events);
   std::unique_ptr<Display, DisplayCloser> display;
   ::Window id = 0;
 };

@@ -68,7 +68,9 @@ std::unique_ptr<PlatformTimer> HeadlessPlatform::StartTimer(std::uint32_t interv
 TTimeOfDay HeadlessPlatform::LocalTime() {
   if (localTimeFails_)
     throw std::system_error(std::make_error_code(std::errc::value_too_large), "localtime_r");
-  return TimeOfDay((localTimeMs_ + (timers_.Now() - localTimeSetAt_)) % kMsPerDay);
+  // Below kMsPerDay after the modulo, so it fits.
+  return TimeOfDay(
+      static_cast<std::uint32_t>((localTimeMs_ + (timers_.Now() - localTimeSetAt_)) % kMsPerDay));
 }
 
 TLook HeadlessPlatform::Look() { return version_ ? LookFor(*version_) : TLook::win8style; }

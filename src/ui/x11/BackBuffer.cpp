@@ -44,9 +44,11 @@ bool BackBuffer::AllocatePixmap(int width, int height) {
   XFlush(display_);
   xcb_connection_t* xcb = XGetXCBConnection(display_);
   const xcb_pixmap_t id = xcb_generate_id(xcb);
+  // X ids have 29 bits; Xlib keeps them in a long, xcb in 32 bits.
+  const auto window = static_cast<xcb_drawable_t>(window_);
   const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
       xcb_request_check(xcb, xcb_create_pixmap_checked(xcb, static_cast<std::uint8_t>(depth_), id,
-                                                      window_, static_cast<std::uint16_t>(width),
+                                                      window, static_cast<std::uint16_t>(width),
                                                       static_cast<std::uint16_t>(height))),
       &std::free);
   if (error) return false;

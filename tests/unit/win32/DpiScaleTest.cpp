@@ -64,7 +64,7 @@ std::set<int> IconFileSizes(const char* path) {
   const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
   std::set<int> sizes;
   if (bytes.size() < 6 || bytes[2] != 1 || bytes[3] != 0) return sizes;
-  const std::size_t count = bytes[4] | bytes[5] << 8;
+  const std::size_t count = std::size_t{bytes[4]} | std::size_t{bytes[5]} << 8;
   for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
     const int width = bytes[6 + 16 * i] ? bytes[6 + 16 * i] : 256;
     const int height = bytes[7 + 16 * i] ? bytes[7 + 16 * i] : 256;

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{0, 0, 30, 10}}},
         Case{"AsManyAsTwoSlantedHandsInPiecesStaySeparate", Apart(32), Apart(32)},
         Case{"TooManyBecomeTheirBoundingBox", Apart(33), {{0, 0, 321, 1}}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace ui::x11

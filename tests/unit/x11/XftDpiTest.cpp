@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"TrailingJunk", "Xft.dpi:\t96dpi\n", std::nullopt},
                       Case{"Zero", "Xft.dpi:\t0\n", std::nullopt},
                       Case{"Negative", "Xft.dpi:\t-96\n", std::nullopt}),
-    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 TEST(ScaleForDpi, NinetySixIsOneAndNothingSetIsOne) {
   EXPECT_EQ(ScaleForDpi(96), 1.0);
