@@ -1,7 +1,6 @@
 #include "ui/Control.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace ui {
 
@@ -9,10 +8,10 @@ namespace {
 
 // Antialiased edges may touch the pixel next to a shape's box.
 constexpr float kAntialiasMargin = 1;
-// A turned box is marked in pieces this long, at most this many, so that a long slanted hand
-// marks a strip along itself rather than its whole bounding box.
+// A turned box is marked in pieces at least this long, at most this many, so that a long
+// slanted hand marks a strip along itself rather than its whole bounding box.
 constexpr float kCoverPiece = 64;
-constexpr int kMaxCoverPieces = 16;
+constexpr float kMaxCoverPieces = 16;
 
 float Area(const TRectF& r) { return r.Width() * r.Height(); }
 
@@ -122,7 +121,9 @@ void TControl::Repaint() const {
   if (!host_) return;
   const TMatrix matrix = ClientMatrix();
   const float length = std::max(width_, height_);
-  const int pieces = std::min(static_cast<int>(std::ceil(length / kCoverPiece)), kMaxCoverPieces);
+  const float count = length / kCoverPiece;
+  // A NaN or huge length never reaches the conversion.
+  const int pieces = count >= 2 ? static_cast<int>(std::min(count, kMaxCoverPieces)) : 1;
   if (!children_.empty() || pieces <= 1 ||
       Area(matrix.MapBounds({0, 0, width_, height_})) <= 2 * width_ * height_) {
     Invalidate(ClientArea());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "ui/cairo/CairoCanvas.h"
@@ -113,6 +115,39 @@ TEST(CairoCanvas, SaveAndRestoreBracketTransformAndClip) {
   EXPECT_EQ(PixelOf(image.get(), 12, 2), 0xFFFF0000U);
   EXPECT_EQ(PixelOf(image.get(), 16, 2), 0U) << "clipped";
   EXPECT_EQ(PixelOf(image.get(), 2, 12), 0xFF00FF00U) << "neither moved nor clipped any more";
+}
+
+// The shortened line's edges round to slightly other fixed-point slopes, which can move an
+// edge across one of the rasterizer's 15 sample rows in a pixel: 17 of 255.
+constexpr int kAntialiasNoise = 17;
+
+int ChannelDifference(std::uint32_t a, std::uint32_t b) {
+  int worst = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    worst = std::max(worst, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
+  return worst;
+}
+
+// A long slanted line painted through a small clip, as a moving hand is, gives the pixels the
+// whole line gives there.
+TEST(CairoCanvas, ALineThroughASmallClipPaintsWhatTheWholeLinePaintsThere) {
+  FontSet fonts;
+  const ui::PixelRect clips[] = {{40, 30, 70, 90}, {0, 0, 12, 9}, {150, 100, 200, 160}, {90, 0, 200, 20}};
+  for (const ui::PixelRect& clip : clips) {
+    const SurfacePtr whole = Image(200, 160);
+    const SurfacePtr clipped = Image(200, 160);
+    for (cairo_surface_t* surface : {whole.get(), clipped.get()}) {
+      ui::cairo::CairoCanvas canvas(*surface, fonts);
+      if (surface == clipped.get()) canvas.ClipPixels({&clip, 1});
+      canvas.Concat(ui::TMatrix::Rotation(37).Then(ui::TMatrix::Translation(5, 3)));
+      canvas.DrawLine({0.3F, 1.7F}, {230.5F, 2.2F}, 3.5F, ui::claRed);
+    }
+    int worst = 0;
+    for (int y = clip.Top; y < clip.Bottom; ++y)
+      for (int x = clip.Left; x < clip.Right; ++x)
+        worst = std::max(worst, ChannelDifference(PixelOf(whole.get(), x, y), PixelOf(clipped.get(), x, y)));
+    EXPECT_LE(worst, kAntialiasNoise) << clip.Left << "," << clip.Top;
+  }
 }
 
 }  // namespace

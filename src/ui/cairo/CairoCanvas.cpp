@@ -1,5 +1,6 @@
 #include "ui/cairo/CairoCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -61,9 +62,26 @@ void CairoCanvas::StrokeCircle(TPointF center, float radius, float thickness, TA
   Stroke(thickness, color);
 }
 
+// An X server rasterizes a stroke into a mask as wide as the whole line, whatever the clip,
+// so only the stretch the clip can show is stroked: every point within the clip's extents
+// lies across the line from that stretch, and the square ends it gets fall outside them.
 void CairoCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaColor color) {
-  cairo_move_to(cr_.get(), from.X, from.Y);
-  cairo_line_to(cr_.get(), to.X, to.Y);
+  const double dx = static_cast<double>(to.X) - from.X;
+  const double dy = static_cast<double>(to.Y) - from.Y;
+  const double squared = dx * dx + dy * dy;
+  double start = 0, end = 1;
+  if (squared > 0) {
+    double left, top, right, bottom;
+    cairo_clip_extents(cr_.get(), &left, &top, &right, &bottom);
+    auto along = [&](double x, double y) { return ((x - from.X) * dx + (y - from.Y) * dy) / squared; };
+    const double corners[] = {along(left, top), along(right, top), along(left, bottom),
+                              along(right, bottom)};
+    start = std::max(0.0, *std::ranges::min_element(corners));
+    end = std::min(1.0, *std::ranges::max_element(corners));
+    if (start >= end) return;
+  }
+  cairo_move_to(cr_.get(), from.X + start * dx, from.Y + start * dy);
+  cairo_line_to(cr_.get(), from.X + end * dx, from.Y + end * dy);
   cairo_set_line_cap(cr_.get(), CAIRO_LINE_CAP_BUTT);
   Stroke(thickness, color);
 }

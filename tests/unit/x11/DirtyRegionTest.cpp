@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "ui/x11/DirtyRegion.h"
@@ -19,6 +21,9 @@ std::vector<PixelRect> Apart(int count) {
   for (int i = 0; i < count; ++i) rects.push_back({10 * i, 0, 10 * i + 1, 1});
   return rects;
 }
+
+// Named in test listings by the case, not by its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class DirtyRegionCase : public ::testing::TestWithParam<Case> {};
 

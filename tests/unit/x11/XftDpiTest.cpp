@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 #include "ui/x11/XftDpi.h"
 
@@ -12,6 +13,9 @@ struct Case {
   const char* resources;
   std::optional<double> dpi;
 };
+
+// Named in test listings by the case, not by its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class XftDpiCase : public ::testing::TestWithParam<Case> {};
 
