@@ -13,14 +13,14 @@ TForm1* Form1 = nullptr;
 namespace {
 
 // The face's proportions, in units of the face's side or of the numerals' radius.
-constexpr double kSmallestFace = 24.0;      // the face never gets smaller, however small the window
-constexpr double kFontDivisor = 8.0;        // numeral font size: an eighth of the face
-constexpr double kNumeralInset = 2.0;       // between the numerals' circle and the dial's edge
-constexpr double kSecondHandLength = 1.0;   // hand lengths, as fractions of the numerals' radius
+constexpr double kSmallestFace = 24.0;     // the face never gets smaller, however small the window
+constexpr double kFontDivisor = 8.0;       // numeral font size: an eighth of the face
+constexpr double kNumeralInset = 2.0;      // between the numerals' circle and the dial's edge
+constexpr double kSecondHandLength = 1.0;  // hand lengths, as fractions of the numerals' radius
 constexpr double kMinuteHandLength = 0.8;
 constexpr double kHourHandLength = 0.6;
-constexpr double kHubFraction = 0.2;        // hub diameter, as a fraction of the numerals' radius
-constexpr double kHubOverHand = 3.0;        // a hub thinner than the hour hand: its thickness plus this
+constexpr double kHubFraction = 0.2;  // hub diameter, as a fraction of the numerals' radius
+constexpr double kHubOverHand = 3.0;  // a hub thinner than the hour hand: its thickness plus this
 
 }  // namespace
 

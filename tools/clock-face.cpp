@@ -43,9 +43,8 @@ int Run(const Options& options) {
   application.CreateForm<ObservedForm>(Form1);
 
   if (options.client) {
-    platform.QueueStep([&] {
-      platform.Window().UserResizeClient(options.client->Width, options.client->Height);
-    });
+    platform.QueueStep(
+        [&] { platform.Window().UserResizeClient(options.client->Width, options.client->Height); });
   }
   JsonObject result;
   platform.QueueStep([&] {
@@ -64,11 +63,13 @@ int Run(const Options& options) {
   std::vector<JsonObject> events;
   for (const HandlerCall& call : static_cast<const ObservedForm&>(*Form1).Calls()) {
     JsonObject& event = events.emplace_back().String("handler", call.Handler);
-    if (call.Client) event.Int("ClientWidth", call.Client->Width).Int("ClientHeight", call.Client->Height);
+    if (call.Client)
+      event.Int("ClientWidth", call.Client->Width).Int("ClientHeight", call.Client->Height);
   }
   result.Array("events", events);
   std::cout << result.Text() << '\n';
-  for (const std::string& error : platform.Errors()) std::cerr << "clock-face: the clock showed: " << error << '\n';
+  for (const std::string& error : platform.Errors())
+    std::cerr << "clock-face: the clock showed: " << error << '\n';
   return 0;
 }
 

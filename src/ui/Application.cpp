@@ -9,7 +9,9 @@ namespace ui {
 // Forms go before the platform whose windows they hold.
 TApplication::~TApplication() { forms_.clear(); }
 
-void TApplication::Initialize(std::unique_ptr<ui::Platform> platform) { platform_ = std::move(platform); }
+void TApplication::Initialize(std::unique_ptr<ui::Platform> platform) {
+  platform_ = std::move(platform);
+}
 
 void TApplication::Run() {
   if (!platform_) throw std::logic_error("TApplication::Run before Initialize");

@@ -112,7 +112,8 @@ TRectF TControl::ClientArea() const { return ClipToParents(OwnArea()); }
 
 TRectF TControl::ClipToParents(TRectF area) const {
   for (const TControl* p = parent_; p && !area.IsEmpty(); p = p->parent_)
-    if (p->clipChildren_) area = Intersect(area, p->ClientMatrix().MapBounds({0, 0, p->width_, p->height_}));
+    if (p->clipChildren_)
+      area = Intersect(area, p->ClientMatrix().MapBounds({0, 0, p->width_, p->height_}));
   return area;
 }
 

@@ -50,9 +50,15 @@ void TLine::Paint(Canvas& canvas) const {
   const TRectF r = ShapeRect();
   TPointF to;
   switch (lineType_) {
-    case TLineType::ltTop: to = {r.Right, r.Top}; break;
-    case TLineType::ltLeft: to = {r.Left, r.Bottom}; break;
-    case TLineType::ltDiagonal: to = {r.Right, r.Bottom}; break;
+    case TLineType::ltTop:
+      to = {r.Right, r.Top};
+      break;
+    case TLineType::ltLeft:
+      to = {r.Left, r.Bottom};
+      break;
+    case TLineType::ltDiagonal:
+      to = {r.Right, r.Bottom};
+      break;
   }
   canvas.DrawLine({r.Left, r.Top}, to, StrokeThickness(), StrokeColor());
 }

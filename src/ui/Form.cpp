@@ -15,8 +15,8 @@ namespace {
 // A float near the top of the range rounds to 2^31, which must not wrap to a negative size.
 std::int32_t RoundHalfEven(float units) {
   const double whole = std::nearbyint(static_cast<double>(units));
-  return static_cast<std::int32_t>(std::clamp<double>(whole, std::numeric_limits<std::int32_t>::min(),
-                                                      std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(std::clamp<double>(
+      whole, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
@@ -26,7 +26,9 @@ TFormCanvas::TFormCanvas(TextMeasurer& measurer, std::string family)
 
 void TFormCanvas::SetFontSize(float size) { font_.Size = std::max(size, 1.0F); }
 
-float TFormCanvas::TextWidth(std::string_view utf8) const { return measurer_.TextWidth(utf8, font_); }
+float TFormCanvas::TextWidth(std::string_view utf8) const {
+  return measurer_.TextWidth(utf8, font_);
+}
 
 TForm::TForm(TApplication& application, std::string name)
     : TComponent(nullptr, std::move(name)),
@@ -38,10 +40,18 @@ TForm::TForm(TApplication& application, std::string name)
 
 TForm::~TForm() = default;
 
-void TForm::SetLeft(std::int32_t left) { SetBounds({left, bounds_.Top, bounds_.Width, bounds_.Height}); }
-void TForm::SetTop(std::int32_t top) { SetBounds({bounds_.Left, top, bounds_.Width, bounds_.Height}); }
-void TForm::SetWidth(std::int32_t width) { SetBounds({bounds_.Left, bounds_.Top, width, bounds_.Height}); }
-void TForm::SetHeight(std::int32_t height) { SetBounds({bounds_.Left, bounds_.Top, bounds_.Width, height}); }
+void TForm::SetLeft(std::int32_t left) {
+  SetBounds({left, bounds_.Top, bounds_.Width, bounds_.Height});
+}
+void TForm::SetTop(std::int32_t top) {
+  SetBounds({bounds_.Left, top, bounds_.Width, bounds_.Height});
+}
+void TForm::SetWidth(std::int32_t width) {
+  SetBounds({bounds_.Left, bounds_.Top, width, bounds_.Height});
+}
+void TForm::SetHeight(std::int32_t height) {
+  SetBounds({bounds_.Left, bounds_.Top, bounds_.Width, height});
+}
 
 std::int32_t TForm::ClientWidth() const { return RoundHalfEven(native_->ClientSize().Width); }
 std::int32_t TForm::ClientHeight() const { return RoundHalfEven(native_->ClientSize().Height); }
@@ -215,8 +225,9 @@ void TForm::PaintBackground(ui::Canvas& canvas, const TRectF& dirty) const {
   for (float row = firstRow; row * kWin7TileHeight < dirty.Bottom; ++row) {
     for (float column = firstColumn; column * kWin7TileWidth < dirty.Right; ++column) {
       const float x = column * kWin7TileWidth, y = row * kWin7TileHeight;
-      canvas.FillRect({x + kWin7Band.Left, y + kWin7Band.Top, x + kWin7Band.Right, y + kWin7Band.Bottom},
-                      kWin7BandColor);
+      canvas.FillRect(
+          {x + kWin7Band.Left, y + kWin7Band.Top, x + kWin7Band.Right, y + kWin7Band.Bottom},
+          kWin7BandColor);
     }
   }
 }

@@ -84,7 +84,8 @@ class TForm : public TComponent, public ControlHost, private WindowEvents {
   template <class Handler>
   void Dispatch(Handler&& handler) noexcept;
   void PaintBackground(ui::Canvas& canvas, const TRectF& dirty) const;
-  void PaintSpan(ui::Canvas& canvas, const TRectF& dirty, bool background, TPaintSpan span) noexcept;
+  void PaintSpan(ui::Canvas& canvas, const TRectF& dirty, bool background,
+                 TPaintSpan span) noexcept;
   // The base holds the background and the controls before the first one that changed outside
   // a layout, in paint order; that and all after it go over the base.
   std::size_t BaseEnd() const;

@@ -24,7 +24,8 @@ class TIniFile {
   explicit TIniFile(std::filesystem::path fileName);  // touches no file
 
   // defaultValue when the file, section or key is missing, unreadable or not an integer.
-  std::int32_t ReadInteger(std::string_view section, std::string_view ident, std::int32_t defaultValue) const;
+  std::int32_t ReadInteger(std::string_view section, std::string_view ident,
+                           std::int32_t defaultValue) const;
 
   // Writes the value in decimal; throws EIniFileException naming the file when that fails.
   void WriteInteger(std::string_view section, std::string_view ident, std::int32_t value);

@@ -27,7 +27,9 @@ struct Encoding {
   std::size_t bom;
 };
 
-bool IsAsciiText(unsigned char c) { return c == '\t' || c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F); }
+bool IsAsciiText(unsigned char c) {
+  return c == '\t' || c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F);
+}
 
 Encoding EncodingOf(const IniBytes& file) {
   unsigned char b[4] = {};
@@ -37,8 +39,10 @@ Encoding EncodingOf(const IniBytes& file) {
   if (got >= 2 && b[0] == 0xFE && b[1] == 0xFF) return {Order::kBigEndian, 2};
   // Without a BOM, two characters of ASCII text tell; a single one could be the
   // start of single-byte text that was given a line after it.
-  if (got == 4 && IsAsciiText(b[0]) && b[1] == 0 && IsAsciiText(b[2]) && b[3] == 0) return {Order::kLittleEndian, 0};
-  if (got == 4 && b[0] == 0 && IsAsciiText(b[1]) && b[2] == 0 && IsAsciiText(b[3])) return {Order::kBigEndian, 0};
+  if (got == 4 && IsAsciiText(b[0]) && b[1] == 0 && IsAsciiText(b[2]) && b[3] == 0)
+    return {Order::kLittleEndian, 0};
+  if (got == 4 && b[0] == 0 && IsAsciiText(b[1]) && b[2] == 0 && IsAsciiText(b[3]))
+    return {Order::kBigEndian, 0};
   return {Order::kBytes, 0};
 }
 
@@ -47,7 +51,8 @@ Encoding EncodingOf(const IniBytes& file) {
 template <typename Char>
 class CharReader {
  public:
-  CharReader(const IniBytes& file, Encoding encoding) : file_(file), order_(encoding.order), offset_(encoding.bom) {}
+  CharReader(const IniBytes& file, Encoding encoding)
+      : file_(file), order_(encoding.order), offset_(encoding.bom) {}
 
   std::optional<Char> Peek() {
     if (next_ == chars_.size() && !Fill()) return std::nullopt;
@@ -90,14 +95,16 @@ class CharReader {
       const auto find = [this](std::size_t& at, char c) {
         if (at != kUnknown && at >= next_) return at;
         const void* found = std::memchr(chars_.data() + next_, c, chars_.size() - next_);
-        at = found ? static_cast<std::size_t>(static_cast<const Char*>(found) - chars_.data()) : chars_.size();
+        at = found ? static_cast<std::size_t>(static_cast<const Char*>(found) - chars_.data())
+                   : chars_.size();
         return at;
       };
       return std::min(find(lf_, '\n'), find(cr_, '\r'));
     } else {
       const auto begin = chars_.begin() + static_cast<std::ptrdiff_t>(next_);
-      return static_cast<std::size_t>(std::find_if(begin, chars_.end(), [](Char c) { return IsLineBreak(c); }) -
-                                      chars_.begin());
+      return static_cast<std::size_t>(
+          std::find_if(begin, chars_.end(), [](Char c) { return IsLineBreak(c); }) -
+          chars_.begin());
     }
   }
 
@@ -119,7 +126,8 @@ class CharReader {
     for (std::size_t i = 0; i < count; ++i) {
       const auto first = static_cast<unsigned char>(bytes[2 * i]);
       const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-      chars_[i] = static_cast<Char>(order_ == Order::kLittleEndian ? first | second << 8 : first << 8 | second);
+      chars_[i] = static_cast<Char>(order_ == Order::kLittleEndian ? first | second << 8
+                                                                   : first << 8 | second);
     }
     return true;
   }
@@ -176,7 +184,8 @@ struct Location {
 };
 
 template <typename Char>
-Location<Char> Locate(const IniBytes& file, Encoding encoding, View<Char> section, View<Char> key, bool forEdit) {
+Location<Char> Locate(const IniBytes& file, Encoding encoding, View<Char> section, View<Char> key,
+                      bool forEdit) {
   CharReader<Char> reader(file, encoding);
   Location<Char> where;
   bool inSection = false;
@@ -210,9 +219,12 @@ Location<Char> Locate(const IniBytes& file, Encoding encoding, View<Char> sectio
     where.insertAt = line->next;
     if (line->tooLong || content.front() == Char(';')) continue;
     const auto equals = content.find(Char('='));
-    if (equals == content.npos || !EqualsIgnoringAsciiCase(TrimBlanks(content.substr(0, equals)), key)) continue;
+    if (equals == content.npos ||
+        !EqualsIgnoringAsciiCase(TrimBlanks(content.substr(0, equals)), key))
+      continue;
     const View<Char> value = TrimBlanks(content.substr(equals + 1));
-    const auto valueBegin = line->begin + static_cast<std::uint64_t>(value.data() - line->content.data());
+    const auto valueBegin =
+        line->begin + static_cast<std::uint64_t>(value.data() - line->content.data());
     where.value.emplace(valueBegin, valueBegin + value.size());
     where.valueText = value;
     return where;
@@ -246,8 +258,8 @@ std::string Utf16ToUtf8(std::u16string_view units) {
   std::string out;
   for (std::size_t i = 0; i < units.size(); ++i) {
     char32_t cp = units[i];
-    const bool pair = cp <= 0xDBFF && cp >= 0xD800 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-                      units[i + 1] <= 0xDFFF;
+    const bool pair = cp <= 0xDBFF && cp >= 0xD800 && i + 1 < units.size() &&
+                      units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
     if (pair) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (units[++i] - 0xDC00);
     } else if (IsSurrogate(cp)) {
@@ -264,7 +276,7 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
   std::u16string out;
   for (std::size_t i = 0; i < bytes.size();) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
-    const std::size_t length = lead < 0x80                  ? 1
+    const std::size_t length = lead < 0x80                    ? 1
                                : lead >= 0xC2 && lead <= 0xDF ? 2
                                : lead >= 0xE0 && lead <= 0xEF ? 3
                                : lead >= 0xF0 && lead <= 0xF4 ? 4
@@ -314,13 +326,13 @@ std::basic_string_view<Char> Unquoted(std::basic_string_view<Char> value) {
 
 // The edit in characters of the file's own kind.
 template <typename Char>
-std::pair<std::pair<std::uint64_t, std::uint64_t>, std::basic_string<Char>> EditOf(const Location<Char>& where,
-                                                                                    View<Char> section, View<Char> key,
-                                                                                    View<Char> value) {
+std::pair<std::pair<std::uint64_t, std::uint64_t>, std::basic_string<Char>> EditOf(
+    const Location<Char>& where, View<Char> section, View<Char> key, View<Char> value) {
   if (where.value) return {*where.value, std::basic_string<Char>(value)};
   // Windows writes CRLF; a file that already has line endings keeps its kind.
-  const std::basic_string<Char> eol =
-      where.firstLineEnding.empty() ? std::basic_string<Char>{Char('\r'), Char('\n')} : where.firstLineEnding;
+  const std::basic_string<Char> eol = where.firstLineEnding.empty()
+                                          ? std::basic_string<Char>{Char('\r'), Char('\n')}
+                                          : where.firstLineEnding;
   const std::uint64_t at = where.insertAt.value_or(where.size);
   std::basic_string<Char> insert;
   if (at == where.size && where.size > 0 && !where.endsWithLineBreak) insert += eol;
@@ -358,11 +370,13 @@ std::string GetIniValue(const IniBytes& file, std::string_view section, std::str
   return Utf16ToUtf8(Unquoted<char16_t>(where.valueText));
 }
 
-std::string GetIniValue(std::string_view fileBytes, std::string_view section, std::string_view key) {
+std::string GetIniValue(std::string_view fileBytes, std::string_view section,
+                        std::string_view key) {
   return GetIniValue(BytesOf(fileBytes), section, key);
 }
 
-IniEdit PlanIniValue(const IniBytes& file, std::string_view section, std::string_view key, std::string_view value) {
+IniEdit PlanIniValue(const IniBytes& file, std::string_view section, std::string_view key,
+                     std::string_view value) {
   const Encoding encoding = EncodingOf(file);
   if (encoding.order == Order::kBytes) {
     const auto where = Locate<char>(file, encoding, section, key, true);

@@ -44,7 +44,8 @@ struct IniEdit {
 // other byte stays as it was. New lines use the file's first line ending, or
 // CRLF. `section`, `key` and `value` are UTF-8 and hold no line breaks; `key`
 // holds no '='.
-IniEdit PlanIniValue(const IniBytes& file, std::string_view section, std::string_view key, std::string_view value);
+IniEdit PlanIniValue(const IniBytes& file, std::string_view section, std::string_view key,
+                     std::string_view value);
 
 // `fileBytes` with the edit of PlanIniValue made.
 std::string SetIniValue(std::string_view fileBytes, std::string_view section, std::string_view key,

@@ -5,8 +5,10 @@ namespace ui {
 TLookColors ColorsOf(TLook look) {
   constexpr TAlphaColor outline = 0xFF979797;
   switch (look) {
-    case TLook::win8style: return {0xFFF0F0F0, 0xFFF0F0F0, outline};
-    case TLook::win7style: return {0xFFF4F4F4, 0xFFF4F4F4, outline};
+    case TLook::win8style:
+      return {0xFFF0F0F0, 0xFFF0F0F0, outline};
+    case TLook::win7style:
+      return {0xFFF4F4F4, 0xFFF4F4F4, outline};
   }
   return {};
 }

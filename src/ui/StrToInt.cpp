@@ -26,7 +26,8 @@ std::optional<std::int32_t> Parse(std::basic_string_view<Char> text) {
     base = 16;
     text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
-  } else if (first == Char('0') && text.size() > 1 && (text[1] == Char('x') || text[1] == Char('X'))) {
+  } else if (first == Char('0') && text.size() > 1 &&
+             (text[1] == Char('x') || text[1] == Char('X'))) {
     base = 16;
     text.remove_prefix(2);
   } else if (first == Char('+') || first == Char('-')) {

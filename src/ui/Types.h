@@ -82,8 +82,8 @@ struct TMatrix {
   }
   // First this, then `then`.
   TMatrix Then(const TMatrix& then) const {
-    return {then.XX * XX + then.XY * YX, then.YX * XX + then.YY * YX,
-            then.XX * XY + then.XY * YY, then.YX * XY + then.YY * YY,
+    return {then.XX * XX + then.XY * YX,           then.YX * XX + then.YY * YX,
+            then.XX * XY + then.XY * YY,           then.YX * XY + then.YY * YY,
             then.XX * X0 + then.XY * Y0 + then.X0, then.YX * X0 + then.YY * Y0 + then.Y0};
   }
   TPointF Map(double x, double y) const {

@@ -33,11 +33,15 @@ constexpr std::string_view kPlacement[] = {"X", "Y", "W", "H"};
 std::string ModelValue(std::string_view text, std::string_view section, std::string_view key) {
   const auto trim = [](std::string_view s) {
     const auto first = s.find_first_not_of(" \t");
-    return first == s.npos ? std::string_view() : s.substr(first, s.find_last_not_of(" \t") - first + 1);
+    return first == s.npos ? std::string_view()
+                           : s.substr(first, s.find_last_not_of(" \t") - first + 1);
   };
   const auto same = [](std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+    const auto lower = [](char c) {
+      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
   };
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::vector<std::string_view> lines;
@@ -60,7 +64,8 @@ std::string ModelValue(std::string_view text, std::string_view section, std::str
     const auto equals = line.find('=');
     if (equals == line.npos || !same(trim(line.substr(0, equals)), key)) continue;
     std::string_view value = trim(line.substr(equals + 1));
-    if (value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\'')) {
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == '"' || value.front() == '\'')) {
       value = value.substr(1, value.size() - 2);
     }
     return std::string(value);
@@ -76,7 +81,8 @@ class ScratchFile {
     const ui::FileDescriptor fd(::mkstemp(name.data()));
     Require(fd.get() >= 0, "mkstemp");
     path_ = name;
-    Require(::write(fd.get(), bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "write");
+    Require(::write(fd.get(), bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
+            "write");
   }
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;
@@ -93,16 +99,20 @@ class ScratchFile {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   // UTF-16 by BOM, or by two first characters of ASCII text in either byte order.
-  const auto text = [](char c) { return c == '\t' || c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F); };
-  const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
-                     (size >= 4 && ((text(bytes[0]) && bytes[1] == 0 && text(bytes[2]) && bytes[3] == 0) ||
-                                     (bytes[0] == 0 && text(bytes[1]) && bytes[2] == 0 && text(bytes[3]))));
+  const auto text = [](char c) {
+    return c == '\t' || c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F);
+  };
+  const bool utf16 =
+      bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+      (size >= 4 && ((text(bytes[0]) && bytes[1] == 0 && text(bytes[2]) && bytes[3] == 0) ||
+                     (bytes[0] == 0 && text(bytes[1]) && bytes[2] == 0 && text(bytes[3]))));
 
   for (const std::string_view section : kSections) {
     for (const std::string_view key : kKeys) {
       const std::string value = ui::GetIniValue(bytes, section, key);
       Require(value.find_first_of("\r\n") == value.npos, "a value lies on one line");
-      Require(utf16 || value == ModelValue(bytes, section, key), "the value is the one the rules give");
+      Require(utf16 || value == ModelValue(bytes, section, key),
+              "the value is the one the rules give");
     }
   }
 

@@ -78,7 +78,8 @@ Text<Char> Widen(std::string_view ascii) {
 template <typename Char>
 Text<Char> NewLineEnding(View<Char> text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == Char('\r')) return Widen<Char>(i + 1 < text.size() && text[i + 1] == Char('\n') ? "\r\n" : "\r");
+    if (text[i] == Char('\r'))
+      return Widen<Char>(i + 1 < text.size() && text[i + 1] == Char('\n') ? "\r\n" : "\r");
     if (text[i] == Char('\n')) return Widen<Char>("\n");
   }
   return Widen<Char>("\r\n");
@@ -88,15 +89,18 @@ Text<Char> NewLineEnding(View<Char> text) {
 // `at` that `fits(at, removedCount)` accepts.
 template <typename Char, typename Fits>
 bool IsSplice(View<Char> before, View<Char> after, View<Char> inserted, const Fits& fits) {
-  if (after.size() < inserted.size() || after.size() - inserted.size() > before.size()) return false;
+  if (after.size() < inserted.size() || after.size() - inserted.size() > before.size())
+    return false;
   const std::size_t removed = before.size() - (after.size() - inserted.size());
   const std::size_t shorter = std::min(before.size(), after.size());
   std::size_t prefix = 0;
   while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
   std::size_t suffix = 0;
-  while (suffix < shorter && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) ++suffix;
+  while (suffix < shorter && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+    ++suffix;
   // Up to `at` both agree, and from the end of the removed run on as well.
-  const std::size_t lowest = before.size() - removed > suffix ? before.size() - removed - suffix : 0;
+  const std::size_t lowest =
+      before.size() - removed > suffix ? before.size() - removed - suffix : 0;
   const std::size_t highest = std::min(prefix, before.size() - removed);
   for (std::size_t at = lowest; at <= highest; ++at) {
     if (after.substr(at, inserted.size()) == inserted && fits(at, removed)) return true;
@@ -147,7 +151,8 @@ bool OnlyTheKeyChanged(View<Char> before, View<Char> after, const Key& written, 
     const auto inserted = [&](const Text<Char>& text, bool ending) {
       return IsSplice(before, after, View<Char>(text), [&](std::size_t at, std::size_t removed) {
         if (removed != 0) return false;
-        return ending ? at == before.size() && openLastLine : StartsLine(before, at) && !(at == before.size() && openLastLine);
+        return ending ? at == before.size() && openLastLine
+                      : StartsLine(before, at) && !(at == before.size() && openLastLine);
       });
     };
     if (inserted(lines, false) || inserted(eol + lines, true)) return true;
@@ -171,11 +176,14 @@ struct Utf16Kind {
   std::size_t bom;
 };
 std::optional<Utf16Kind> Utf16KindOf(std::string_view bytes) {
-  const auto text = [](char c) { return c == '\t' || c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F); };
+  const auto text = [](char c) {
+    return c == '\t' || c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F);
+  };
   if (bytes.starts_with("\xFF\xFE")) return Utf16Kind{false, 2};
   if (bytes.starts_with("\xFE\xFF")) return Utf16Kind{true, 2};
   if (bytes.size() < 4) return std::nullopt;
-  if (text(bytes[0]) && bytes[1] == 0 && text(bytes[2]) && bytes[3] == 0) return Utf16Kind{false, 0};
+  if (text(bytes[0]) && bytes[1] == 0 && text(bytes[2]) && bytes[3] == 0)
+    return Utf16Kind{false, 0};
   if (bytes[0] == 0 && text(bytes[1]) && bytes[2] == 0 && text(bytes[3])) return Utf16Kind{true, 0};
   return std::nullopt;
 }
@@ -186,7 +194,8 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 bool OnlyTheKeyChanged(std::string_view before, std::string_view after, const Key& written,
                        std::string_view value) {
   if (const auto kind = Utf16KindOf(before)) {
-    if (after.substr(0, kind->bom) != before.substr(0, kind->bom) || after.size() % 2 != before.size() % 2)
+    if (after.substr(0, kind->bom) != before.substr(0, kind->bom) ||
+        after.size() % 2 != before.size() % 2)
       return false;
     if (before.size() % 2 != 0 && after.back() != before.back()) return false;
     const std::u16string old = Utf16Units(before.substr(kind->bom), kind->bigEndian);
@@ -216,15 +225,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t number = ValueFrom(before);
   std::string read[std::size(kReadSections)][std::size(kReadKeys)];
   for (std::size_t s = 0; s < std::size(kReadSections); ++s) {
-    for (std::size_t k = 0; k < std::size(kReadKeys); ++k) read[s][k] = ui::GetIniValue(before, kReadSections[s].utf8, kReadKeys[k].utf8);
+    for (std::size_t k = 0; k < std::size(kReadKeys); ++k)
+      read[s][k] = ui::GetIniValue(before, kReadSections[s].utf8, kReadKeys[k].utf8);
   }
 
   for (const Key& written : kWritten) {
     for (const std::int32_t integer : {number, std::numeric_limits<std::int32_t>::min()}) {
       const std::string value = std::to_string(integer);
-      const std::string after = ui::SetIniValue(before, written.section.utf8, written.key.utf8, value);
-      Require(ui::GetIniValue(after, written.section.utf8, written.key.utf8) == value, "the key reads as written");
-      Require(OnlyTheKeyChanged(before, after, written, value), "nothing but the key's value changed");
+      const std::string after =
+          ui::SetIniValue(before, written.section.utf8, written.key.utf8, value);
+      Require(ui::GetIniValue(after, written.section.utf8, written.key.utf8) == value,
+              "the key reads as written");
+      Require(OnlyTheKeyChanged(before, after, written, value),
+              "nothing but the key's value changed");
       for (std::size_t s = 0; s < std::size(kReadSections); ++s) {
         for (std::size_t k = 0; k < std::size(kReadKeys); ++k) {
           if (IsWrittenKey(kReadSections[s], kReadKeys[k], written)) continue;
@@ -241,9 +254,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(number) + i));
   };
   std::string file(before);
-  for (std::size_t i = 0; i < std::size(placement); ++i) file = ui::SetIniValue(file, "Form", placement[i].utf8, valueOf(i));
+  for (std::size_t i = 0; i < std::size(placement); ++i)
+    file = ui::SetIniValue(file, "Form", placement[i].utf8, valueOf(i));
   for (std::size_t i = 0; i < std::size(placement); ++i) {
-    Require(ui::GetIniValue(file, "Form", placement[i].utf8) == valueOf(i), "the whole placement reads back");
+    Require(ui::GetIniValue(file, "Form", placement[i].utf8) == valueOf(i),
+            "the whole placement reads back");
   }
   return 0;
 }

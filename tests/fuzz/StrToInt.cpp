@@ -71,15 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Pairs of bytes as wide characters, so that non-ASCII ones next to digits come up.
   std::wstring wide(size / 2, L'\0');
-  for (std::size_t i = 0; i < wide.size(); ++i) wide[i] = static_cast<wchar_t>(data[2 * i] | data[2 * i + 1] << 8);
-  Require(ui::TryStrToInt(std::wstring_view(wide)) == Model(std::wstring_view(wide)), "wide text reads as the model says");
+  for (std::size_t i = 0; i < wide.size(); ++i)
+    wide[i] = static_cast<wchar_t>(data[2 * i] | data[2 * i + 1] << 8);
+  Require(ui::TryStrToInt(std::wstring_view(wide)) == Model(std::wstring_view(wide)),
+          "wide text reads as the model says");
 
   if (size >= 4) {
     const std::uint32_t bits = std::uint32_t{data[0]} | std::uint32_t{data[1]} << 8 |
                                std::uint32_t{data[2]} << 16 | std::uint32_t{data[3]} << 24;
     const auto value = static_cast<std::int32_t>(bits);
-    for (const std::string& text : {std::to_string(value), "  " + std::to_string(value), Hex("$%X", value),
-                                    Hex("0x%08x", value), Hex("x%x", value)}) {
+    for (const std::string& text : {std::to_string(value), "  " + std::to_string(value),
+                                    Hex("$%X", value), Hex("0x%08x", value), Hex("x%x", value)}) {
       Require(ui::TryStrToInt(text) == value, "the text of an integer reads back");
     }
   }

@@ -25,6 +25,8 @@ ObservedForm::ObservedForm(ui::TApplication& application) : TForm1(application) 
   OnClose = WithNote(called("FormClose"), std::move(OnClose));
   Timer1->OnTimer = WithNote(called("Timer1Timer"), std::move(Timer1->OnTimer));
   OnResize = WithNote(
-      [this] { calls_.push_back({"FormResize", HandlerCall::ClientSize{ClientWidth(), ClientHeight()}}); },
+      [this] {
+        calls_.push_back({"FormResize", HandlerCall::ClientSize{ClientWidth(), ClientHeight()}});
+      },
       std::move(OnResize));
 }

@@ -10,7 +10,8 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> PlacementFixtures() {
   std::vector<fs::path> cases;
-  for (const auto& entry : fs::directory_iterator(CLOCK_PLACEMENT_FIXTURES)) cases.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(CLOCK_PLACEMENT_FIXTURES))
+    cases.push_back(entry.path());
   std::sort(cases.begin(), cases.end());
   return cases;
 }
@@ -28,6 +29,8 @@ fs::path WineFile(const fs::path& fixture, std::string_view name) {
 
 std::string FixtureName(const ::testing::TestParamInfo<fs::path>& info) {
   std::string name = info.param.filename().string();
-  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+      '_');
   return name;
 }

@@ -21,7 +21,8 @@ fs::path MakeFreshFolder(std::string_view prefix) {
   std::random_device seed;
   std::mt19937_64 draw(seed());
   for (;;) {
-    const fs::path folder = fs::temp_directory_path() / (std::string(prefix) + "-" + std::to_string(draw()));
+    const fs::path folder =
+        fs::temp_directory_path() / (std::string(prefix) + "-" + std::to_string(draw()));
     if (fs::create_directory(folder)) return folder;
   }
 }
@@ -43,8 +44,8 @@ TemporaryFolder::~TemporaryFolder() {
   // permissions before it is entered.
   std::error_code error;
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
-  for (auto entry = fs::recursive_directory_iterator(path_, error); !error && entry != fs::end(entry);
-       entry.increment(error)) {
+  for (auto entry = fs::recursive_directory_iterator(path_, error);
+       !error && entry != fs::end(entry); entry.increment(error)) {
     if (entry->is_directory(error) && !entry->is_symlink(error)) {
       fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, error);
     }

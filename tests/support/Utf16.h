@@ -7,4 +7,3 @@
 // (Windows writes a Unicode INI file as a BOM, then UTF-16LE).
 std::string Utf16Le(std::u16string_view text, bool bom = true);
 std::string Utf16Be(std::u16string_view text, bool bom = true);
-

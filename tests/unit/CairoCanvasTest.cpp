@@ -20,7 +20,8 @@ SurfacePtr Image(int width, int height) {
 
 std::uint32_t PixelOf(cairo_surface_t* image, int x, int y) {
   cairo_surface_flush(image);
-  const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+  const unsigned char* row =
+      cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
   return reinterpret_cast<const std::uint32_t*>(row)[x];
 }
 
@@ -49,8 +50,10 @@ TEST(CairoFonts, MeasuredWidthIsTheDrawnAdvanceWhateverTheScaleAndTurn) {
     for (const char* text : {"12", "10", "1 "}) {
       const ui::TFontSpec font{fonts.DefaultFamily(), size};
       const float measured = fonts.TextWidth(text, font);
-      EXPECT_NEAR(DrawnAdvance(fonts, font, text, turned), measured, 1e-3) << text << " at " << size;
-      EXPECT_NEAR(DrawnAdvance(fonts, font, text, stretched), measured, 1e-3) << text << " at " << size;
+      EXPECT_NEAR(DrawnAdvance(fonts, font, text, turned), measured, 1e-3)
+          << text << " at " << size;
+      EXPECT_NEAR(DrawnAdvance(fonts, font, text, stretched), measured, 1e-3)
+          << text << " at " << size;
     }
   }
 }
@@ -124,7 +127,8 @@ constexpr int kAntialiasNoise = 17;
 int ChannelDifference(std::uint32_t a, std::uint32_t b) {
   int worst = 0;
   for (int shift = 0; shift < 32; shift += 8)
-    worst = std::max(worst, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
+    worst = std::max(
+        worst, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
   return worst;
 }
 
@@ -132,7 +136,8 @@ int ChannelDifference(std::uint32_t a, std::uint32_t b) {
 // whole line gives there.
 TEST(CairoCanvas, ALineThroughASmallClipPaintsWhatTheWholeLinePaintsThere) {
   FontSet fonts;
-  const ui::PixelRect clips[] = {{40, 30, 70, 90}, {0, 0, 12, 9}, {150, 100, 200, 160}, {90, 0, 200, 20}};
+  const ui::PixelRect clips[] = {
+      {40, 30, 70, 90}, {0, 0, 12, 9}, {150, 100, 200, 160}, {90, 0, 200, 20}};
   for (const ui::PixelRect& clip : clips) {
     const SurfacePtr whole = Image(200, 160);
     const SurfacePtr clipped = Image(200, 160);
@@ -145,7 +150,8 @@ TEST(CairoCanvas, ALineThroughASmallClipPaintsWhatTheWholeLinePaintsThere) {
     int worst = 0;
     for (int y = clip.Top; y < clip.Bottom; ++y)
       for (int x = clip.Left; x < clip.Right; ++x)
-        worst = std::max(worst, ChannelDifference(PixelOf(whole.get(), x, y), PixelOf(clipped.get(), x, y)));
+        worst = std::max(
+            worst, ChannelDifference(PixelOf(whole.get(), x, y), PixelOf(clipped.get(), x, y)));
     EXPECT_LE(worst, kAntialiasNoise) << clip.Left << "," << clip.Top;
   }
 }

@@ -38,7 +38,8 @@ class ClockRun {
     for (const HandlerCall& call : Observed().Calls()) {
       events.push_back(call.Handler);
       if (call.Client)
-        events.back() += " " + std::to_string(call.Client->Width) + "x" + std::to_string(call.Client->Height);
+        events.back() +=
+            " " + std::to_string(call.Client->Width) + "x" + std::to_string(call.Client->Height);
     }
     return events;
   }

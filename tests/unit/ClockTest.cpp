@@ -7,7 +7,9 @@
 
 namespace ui {
 // Points in failure messages as "(x, y)" rather than their bytes.
-void PrintTo(const TPointF& point, std::ostream* out) { *out << "(" << point.X << ", " << point.Y << ")"; }
+void PrintTo(const TPointF& point, std::ostream* out) {
+  *out << "(" << point.X << ", " << point.Y << ")";
+}
 }  // namespace ui
 
 namespace {
@@ -82,7 +84,8 @@ TEST(ClockStartUp, PlacementAfterUserMovesAndResizesIsWrittenBack) {
 }
 
 TEST(ClockStartUp, ExtremeStoredSizesGiveAClientAreaOfNoNegativeSize) {
-  for (const char* file : {"[Form]\nW=2147483647\nH=2147483647\n", "[Form]\nW=-2147483648\nH=-2147483648\n"}) {
+  for (const char* file :
+       {"[Form]\nW=2147483647\nH=2147483647\n", "[Form]\nW=-2147483648\nH=-2147483648\n"}) {
     ClockRun run;
     run.WriteIni(file);
     run.Then([&] {
@@ -135,7 +138,9 @@ TEST(ClockClose, EndsTheProgramEvenWhenItsHandlerFails) {
   ClockRun run;
   bool reached = false;
   run.Then([&] {
-    run.Form().OnClose = [](ui::TComponent*, ui::TCloseAction&) { throw std::runtime_error("close failed"); };
+    run.Form().OnClose = [](ui::TComponent*, ui::TCloseAction&) {
+      throw std::runtime_error("close failed");
+    };
     run.Window().UserClose();
   });
   run.Then([&] { reached = true; });
@@ -182,12 +187,9 @@ TEST(ClockLayout, FaceIsTheLargestCentredSquareButNeverBelow24) {
     float fontSize;
   };
   const Case cases[] = {
-      {200, 160, {20, 0, 160, 160}, 20},
-      {160, 200, {0, 20, 160, 160}, 20},
-      {300, 300, {0, 0, 300, 300}, 37.5F},
-      {201, 160, {20.5F, 0, 160, 160}, 20},
-      {200, 10, {88, -7, 24, 24}, 3},
-      {120, 0, {48, -12, 24, 24}, 3},
+      {200, 160, {20, 0, 160, 160}, 20},   {160, 200, {0, 20, 160, 160}, 20},
+      {300, 300, {0, 0, 300, 300}, 37.5F}, {201, 160, {20.5F, 0, 160, 160}, 20},
+      {200, 10, {88, -7, 24, 24}, 3},      {120, 0, {48, -12, 24, 24}, 3},
   };
   for (const Case& c : cases) {
     ClockRun run;
@@ -238,15 +240,23 @@ class HalfEmMeasurer : public ui::TextMeasurer {
 TEST(ClockLayout, NumeralsHandsAndHubAtAKnownTextWidth) {
   struct Case {
     int clientWidth, clientHeight;
-    float numeral;               // side of each numeral's box: the width of "12"
-    ui::TPointF twelve, three;   // top-left corners; 6 and 9 mirror 12 and 3
-    float centre;                // of the face, in the panel
-    float hands[3];              // lengths of the second, minute and hour hands
+    float numeral;              // side of each numeral's box: the width of "12"
+    ui::TPointF twelve, three;  // top-left corners; 6 and 9 mirror 12 and 3
+    float centre;               // of the face, in the panel
+    float hands[3];             // lengths of the second, minute and hour hands
     float hub, hubLeft;
   };
   const Case cases[] = {
       {200, 160, 20, {70, 2}, {138, 70}, 80, {68, 54.4F, 40.8F}, 13.6F, 73.2F},
-      {300, 300, 37.5F, {131.25F, 2}, {260.5F, 131.25F}, 150, {129.25F, 103.4F, 77.55F}, 25.85F, 137.075F},
+      {300,
+       300,
+       37.5F,
+       {131.25F, 2},
+       {260.5F, 131.25F},
+       150,
+       {129.25F, 103.4F, 77.55F},
+       25.85F,
+       137.075F},
       {120, 400, 15, {52.5F, 2}, {103, 52.5F}, 60, {50.5F, 40.4F, 30.3F}, 10.1F, 54.95F},
       // A fifth of the second hand is thinner than the hour hand: the hub keeps 11.
       {120, 60, 7.5F, {26.25F, 2}, {50.5F, 26.25F}, 30, {24.25F, 19.4F, 14.55F}, 11, 24.5F},

@@ -55,8 +55,10 @@ class Sheet {
   template <class T>
   T& Add(float x, float y, float width, float height, ui::TControl* parent = nullptr) {
     T& control = *form_->MakeComponent<T>("Element" + std::to_string(++count_));
-    if (parent) control.SetParent(*parent);
-    else control.SetParent(*form_);
+    if (parent)
+      control.SetParent(*parent);
+    else
+      control.SetParent(*form_);
     control.SetPositionX(x);
     control.SetPositionY(y);
     control.SetWidth(width);
@@ -78,7 +80,8 @@ class Sheet {
   int count_ = 0;
 };
 
-ui::TLine& Hand(Sheet& sheet, float x, float y, float width, float thickness, ui::TControl* parent = nullptr) {
+ui::TLine& Hand(Sheet& sheet, float x, float y, float width, float thickness,
+                ui::TControl* parent = nullptr) {
   auto& line = sheet.Add<ui::TLine>(x, y, width, thickness, parent);
   line.SetLineType(ui::TLineType::ltTop);
   line.SetStrokeThickness(thickness);
@@ -175,8 +178,10 @@ TEST(Drawing, NumeralTextIsCutAtItsBox) {
     for (int x = 20; x < 90; ++x) {
       const TAlphaColor pixel = sheet.At(x, y);
       const bool inside = x >= 50 && x < 60 && y >= 50 && y < 60;
-      if (inside) inkInside += Near(pixel, kWin8Background, 8) ? 0 : 1;
-      else ASSERT_TRUE(Near(pixel, kWin8Background, 0)) << "ink outside the box at " << x << ", " << y;
+      if (inside)
+        inkInside += Near(pixel, kWin8Background, 8) ? 0 : 1;
+      else
+        ASSERT_TRUE(Near(pixel, kWin8Background, 0)) << "ink outside the box at " << x << ", " << y;
     }
   }
   EXPECT_GT(inkInside, 10);
@@ -212,8 +217,9 @@ TEST(Drawing, BackgroundAndPanelsFollowTheLook) {
       {ui::TWindowsVersion{10, 0}, 0xFFF4F4F4, 0xFFF5F5F4},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.version ? std::to_string(c.version->Major) + "." + std::to_string(c.version->Minor)
-                           : "no version");
+    SCOPED_TRACE(c.version
+                     ? std::to_string(c.version->Major) + "." + std::to_string(c.version->Minor)
+                     : "no version");
     Sheet sheet(c.version);
     sheet.Add<ui::TPanel>(100, 100, 50, 50);
     const TAlphaColor band = c.band.value_or(c.background);
@@ -273,11 +279,11 @@ TEST(Drawing, TheOlderLooksBandRepeatsFromTheClientsCorner) {
   constexpr TAlphaColor kGround = 0xFFF4F4F4, kBand = 0xFFF5F5F4;
   Sheet sheet(ui::TWindowsVersion{6, 1}, 200, 200);
   const std::initializer_list<Probe> probes{
-      {5, 60, kGround, 0},   {6, 60, kBand, 0},     {84, 60, kBand, 0},  {85, 60, kGround, 0},
-      {91, 60, kBand, 0},    {169, 60, kBand, 0},   {170, 60, kGround, 0}, {176, 60, kBand, 0},
-      {10, 53, kGround, 0},  {10, 54, kBand, 0},    {10, 66, kBand, 0},  {10, 67, kGround, 0},
-      {10, 124, kBand, 0},   {100, 136, kBand, 0},  {100, 137, kGround, 0}, {175, 130, kGround, 0},
-      {176, 130, kBand, 0},  {180, 190, kGround, 0},
+      {5, 60, kGround, 0},  {6, 60, kBand, 0},      {84, 60, kBand, 0},     {85, 60, kGround, 0},
+      {91, 60, kBand, 0},   {169, 60, kBand, 0},    {170, 60, kGround, 0},  {176, 60, kBand, 0},
+      {10, 53, kGround, 0}, {10, 54, kBand, 0},     {10, 66, kBand, 0},     {10, 67, kGround, 0},
+      {10, 124, kBand, 0},  {100, 136, kBand, 0},   {100, 137, kGround, 0}, {175, 130, kGround, 0},
+      {176, 130, kBand, 0}, {180, 190, kGround, 0},
   };
   ExpectPixels(sheet, probes);
   sheet.Repaint({100.5F, 100.5F, 200, 200});
@@ -310,7 +316,8 @@ TEST(Drawing, ATickRepaintsAllThatTheHandsLeftAndReached) {
   int differing = 0;
   for (int y = 0; y < 260; ++y)
     for (int x = 0; x < 300; ++x)
-      if (!Near(window.Pixel(x, y), repainted[static_cast<std::size_t>(y * 300 + x)], 0) && differing++ < 5)
+      if (!Near(window.Pixel(x, y), repainted[static_cast<std::size_t>(y * 300 + x)], 0) &&
+          differing++ < 5)
         ADD_FAILURE() << "left over at " << x << ", " << y;
   EXPECT_EQ(differing, 0);
 }

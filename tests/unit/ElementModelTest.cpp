@@ -59,7 +59,10 @@ TEST_F(ElementModel, ASetterGivenTheValueItHoldsMarksNothing) {
       {"width", [](ElementModel& t) { t.line->SetWidth(20); }},
       {"height", [](ElementModel& t) { t.line->SetHeight(10); }},
       {"rotation angle", [](ElementModel& t) { t.line->SetRotationAngle(0); }},
-      {"rotation centre", [](ElementModel& t) { t.line->SetRotationCenter({0.5F, 0.5F}); }},
+      {"rotation centre",
+       [](ElementModel& t) {
+         t.line->SetRotationCenter({0.5F, 0.5F});
+       }},
       {"clipping", [](ElementModel& t) { t.panel->SetClipChildren(false); }},
       {"stroke colour", [](ElementModel& t) { t.line->SetStrokeColor(ui::claBlack); }},
       {"stroke thickness", [](ElementModel& t) { t.line->SetStrokeThickness(1); }},

@@ -41,13 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{Rules::Windows, R"(C:\my.dir\clock)", R"(C:\my.dir\clock.ini)"},
                     Case{Rules::Windows, R"(C:\Tools\clock.tar.exe)", R"(C:\Tools\clock.tar.ini)"},
                     Case{Rules::Windows, "C:clock.exe", "C:clock.ini"},
-                    Case{Rules::Windows, "C:.exe", "C:.ini"},
-                    Case{Rules::Windows, "C:", "C:.ini"},
+                    Case{Rules::Windows, "C:.exe", "C:.ini"}, Case{Rules::Windows, "C:", "C:.ini"},
                     // "/" separates nothing on Windows, so the dot before it still counts.
                     Case{Rules::Windows, "C:/my.dir/clock", "C:/my.ini"},
                     Case{Rules::Windows, ".exe", ".exe.ini"},
-                    Case{Rules::Windows, "clock.", "clock.ini"},
-                    Case{Rules::Windows, "", ".ini"},
+                    Case{Rules::Windows, "clock.", "clock.ini"}, Case{Rules::Windows, "", ".ini"},
                     Case{Rules::Posix, "/opt/my.tools/clock", "/opt/my.tools/clock.ini"},
                     Case{Rules::Posix, "/usr/bin/clock.bin", "/usr/bin/clock.ini"},
                     Case{Rules::Posix, "/usr/bin/clock", "/usr/bin/clock.ini"},
@@ -62,11 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlacementFileFor, UsesThisPlatformsRules) {
 #ifdef _WIN32
-  EXPECT_EQ(ui::PlacementFileFor(R"(C:\my.tools\clock)"), std::filesystem::path(R"(C:\my.tools\clock.ini)"));
-  EXPECT_EQ(ui::PlacementFileFor(R"(C:\Tools\clock.exe)"), std::filesystem::path(R"(C:\Tools\clock.ini)"));
+  EXPECT_EQ(ui::PlacementFileFor(R"(C:\my.tools\clock)"),
+            std::filesystem::path(R"(C:\my.tools\clock.ini)"));
+  EXPECT_EQ(ui::PlacementFileFor(R"(C:\Tools\clock.exe)"),
+            std::filesystem::path(R"(C:\Tools\clock.ini)"));
 #else
-  EXPECT_EQ(ui::PlacementFileFor("/opt/my.tools/clock"), std::filesystem::path("/opt/my.tools/clock.ini"));
-  EXPECT_EQ(ui::PlacementFileFor("/usr/bin/clock.bin"), std::filesystem::path("/usr/bin/clock.ini"));
+  EXPECT_EQ(ui::PlacementFileFor("/opt/my.tools/clock"),
+            std::filesystem::path("/opt/my.tools/clock.ini"));
+  EXPECT_EQ(ui::PlacementFileFor("/usr/bin/clock.bin"),
+            std::filesystem::path("/usr/bin/clock.ini"));
 #endif
 }
 

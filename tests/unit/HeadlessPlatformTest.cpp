@@ -73,7 +73,8 @@ TEST(HeadlessWindow, AHandlerMayResizeFromInsideTheReportAndTheLatestSizeIsRepor
     ui::NativeWindow* window = nullptr;
     void BoundsChanged(const TWindowRect& outer) noexcept override {
       WindowEventRecorder::BoundsChanged(outer);
-      if (outer.Width != outer.Height) window->SetBounds({outer.Left, outer.Top, outer.Width, outer.Width});
+      if (outer.Width != outer.Height)
+        window->SetBounds({outer.Left, outer.Top, outer.Width, outer.Width});
     }
   } events;
   auto native = platform.CreateNativeWindow(events);
@@ -91,8 +92,9 @@ TEST(HeadlessWindow, MinimiseMaximiseAndRestoreReportStateThenBounds) {
   w.window.UserMaximize();
   EXPECT_EQ(w.native->ClientSize(), (ui::TSizeF{1920, 1057}));
   w.window.UserRestore();
-  EXPECT_EQ(w.events.states, (std::vector<TWindowState>{TWindowState::wsMinimized, TWindowState::wsNormal,
-                                                        TWindowState::wsMaximized, TWindowState::wsNormal}));
+  EXPECT_EQ(w.events.states,
+            (std::vector<TWindowState>{TWindowState::wsMinimized, TWindowState::wsNormal,
+                                       TWindowState::wsMaximized, TWindowState::wsNormal}));
   const TWindowRect normal{100, 80, 320, 240};
   // Minimised, the window is reported at the rectangle it gets back, as on Windows.
   EXPECT_EQ(w.events.bounds, (std::vector<TWindowRect>{normal, {-8, -8, 1936, 1096}, normal}));
@@ -128,7 +130,8 @@ TEST(HeadlessWindow, InvalidatedAreasAreKeptAndOnlyTheyArePainted) {
   native->Invalidate({10.5F, 10, 20, 20});
   native->Invalidate({30, 5, 40, 12.2F});
   native->Invalidate({50, 50, 50, 60});  // empty
-  EXPECT_EQ(window.DirtyAreas(), (std::vector<ui::TRectF>{{10.5F, 10, 20, 20}, {30, 5, 40, 12.2F}}));
+  EXPECT_EQ(window.DirtyAreas(),
+            (std::vector<ui::TRectF>{{10.5F, 10, 20, 20}, {30, 5, 40, 12.2F}}));
   // Only the bounding pixels of what was invalidated reach the canvas.
   window.PaintDirty();
   EXPECT_EQ(painter.painted, (std::vector<ui::TRectF>{{10, 5, 40, 20}}));

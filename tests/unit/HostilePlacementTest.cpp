@@ -28,7 +28,8 @@ constexpr std::int32_t kMovedX = 33, kMovedY = 44;
 
 std::set<std::string> Entries(const fs::path& folder) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -40,14 +41,21 @@ struct Snapshot {
   std::int64_t modifiedNs;
   mode_t mode;
   std::optional<fs::path> linkTarget;
-  std::set<std::string> entries;  // of a folder
+  std::set<std::string> entries;     // of a folder
   std::optional<std::string> bytes;  // of a regular file that is not huge
 
   static Snapshot Of(const fs::path& path) {
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) return {fs::file_type::not_found, 0, 0, 0, 0, {}, {}, {}};
-    Snapshot s{fs::symlink_status(path).type(), status.st_ino, status.st_size,
-               status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec, status.st_mode, {}, {}, {}};
+    if (::lstat(path.c_str(), &status) != 0)
+      return {fs::file_type::not_found, 0, 0, 0, 0, {}, {}, {}};
+    Snapshot s{fs::symlink_status(path).type(),
+               status.st_ino,
+               status.st_size,
+               status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec,
+               status.st_mode,
+               {},
+               {},
+               {}};
     if (s.type == fs::file_type::symlink) s.linkTarget = fs::read_symlink(path);
     if (s.type == fs::file_type::directory) s.entries = Entries(path);
     if (s.type == fs::file_type::regular && s.size <= 4 * 1024 * 1024) s.bytes = ReadBytes(path);
@@ -86,13 +94,17 @@ std::string Placement(std::string_view eol, std::int32_t w, std::int32_t h) {
 // and the close changes no byte but the values it writes, or leaves the file alone.
 TEST(HostilePlacement, StartsFromWhatCanBeReadAndChangesNothingElse) {
   constexpr std::size_t kMiB = 1024 * 1024;
-  const std::string longLine = "[Form]\r\nX=10\r\nY=20\r\n;" + std::string(1'000'000, 'a') + "\r\nW=300\r\nH=250\r\n";
+  const std::string longLine =
+      "[Form]\r\nX=10\r\nY=20\r\n;" + std::string(1'000'000, 'a') + "\r\nW=300\r\nH=250\r\n";
   const std::string bigSection = [] {
     std::string section = "[Other]\r\n";
-    for (int i = 0; section.size() < 1'100'000; ++i) section += "K" + std::to_string(i) + "=" + std::string(40, 'v') + "\r\n";
+    for (int i = 0; section.size() < 1'100'000; ++i)
+      section += "K" + std::to_string(i) + "=" + std::string(40, 'v') + "\r\n";
     return section;
   }();
-  const auto file = [](std::string bytes) { return [bytes](const fs::path& p) { WriteBytes(p, bytes); }; };
+  const auto file = [](std::string bytes) {
+    return [bytes](const fs::path& p) { WriteBytes(p, bytes); };
+  };
 
   const struct {
     const char* name;
@@ -101,10 +113,14 @@ TEST(HostilePlacement, StartsFromWhatCanBeReadAndChangesNothingElse) {
     std::optional<std::string> written;  // the file after closing; none: left exactly as it was
     std::set<std::string> entries = {"clock.ini"};
   } cases[] = {
-      {"a line of 1 MB", file(longLine), {10, 20, 300, 250},
+      {"a line of 1 MB",
+       file(longLine),
+       {10, 20, 300, 250},
        "[Form]\r\nX=33\r\nY=44\r\n;" + std::string(1'000'000, 'a') + "\r\nW=300\r\nH=250\r\n"},
       // Lines too long to keep count as comments; new keys go after them.
-      {"a line of 2 MiB", file("[Form]\r\nX=10\r\n;" + std::string(2 * kMiB, 'a')), {10, 0, 200, 160},
+      {"a line of 2 MiB",
+       file("[Form]\r\nX=10\r\n;" + std::string(2 * kMiB, 'a')),
+       {10, 0, 200, 160},
        "[Form]\r\nX=33\r\n;" + std::string(2 * kMiB, 'a') + "\r\nY=44\r\nW=200\r\nH=160\r\n"},
       {"100 MiB, sparse",
        [](const fs::path& p) {
@@ -112,9 +128,12 @@ TEST(HostilePlacement, StartsFromWhatCanBeReadAndChangesNothingElse) {
          fs::resize_file(p, 100 * kMiB);
        },
        {10, 0, 200, 160},
-       "[Form]\r\nX=33\r\n" + std::string(100 * kMiB - 14, '\0') + "\r\nY=44\r\nW=200\r\nH=160\r\n"},
-      {"[Form] first, then 1.1 MB of another section", file("[Form]\r\nX=10\r\nY=20\r\nW=300\r\nH=250\r\n" + bigSection),
-       {10, 20, 300, 250}, Placement("\r\n", 300, 250) + bigSection},
+       "[Form]\r\nX=33\r\n" + std::string(100 * kMiB - 14, '\0') +
+           "\r\nY=44\r\nW=200\r\nH=160\r\n"},
+      {"[Form] first, then 1.1 MB of another section",
+       file("[Form]\r\nX=10\r\nY=20\r\nW=300\r\nH=250\r\n" + bigSection),
+       {10, 20, 300, 250},
+       Placement("\r\n", 300, 250) + bigSection},
       {"a folder",
        [](const fs::path& p) {
          fs::create_directory(p);
@@ -123,11 +142,16 @@ TEST(HostilePlacement, StartsFromWhatCanBeReadAndChangesNothingElse) {
        kDefaults, std::nullopt},
       // The link is followed as every reader and writer of files does: its target is created
       // and the link stays.
-      {"dangling link", [](const fs::path& p) { fs::create_symlink("made.ini", p); }, kDefaults,
-       Placement("\r\n", 200, 160), {"clock.ini", "made.ini"}},
-      {"link loop", [](const fs::path& p) { fs::create_symlink("clock.ini", p); }, kDefaults, std::nullopt},
+      {"dangling link",
+       [](const fs::path& p) { fs::create_symlink("made.ini", p); },
+       kDefaults,
+       Placement("\r\n", 200, 160),
+       {"clock.ini", "made.ini"}},
+      {"link loop", [](const fs::path& p) { fs::create_symlink("clock.ini", p); }, kDefaults,
+       std::nullopt},
       // Opened without waiting for a writer; the test's timeout catches a hang.
-      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, kDefaults, std::nullopt},
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, kDefaults,
+       std::nullopt},
   };
 
   for (const auto& c : cases) {
@@ -162,7 +186,8 @@ TEST_P(PlacementFixture, StartsAtItsPlacementAndClosesToItsFile) {
   fs::copy_file(fixture / "input.ini", run.IniPath());
 
   const Outcome outcome = StartMoveAndClose(run);
-  std::printf("[ fixture  ] %-24s start-up %8.2f ms\n", fixture.filename().c_str(), outcome.startUp.count());
+  std::printf("[ fixture  ] %-24s start-up %8.2f ms\n", fixture.filename().c_str(),
+              outcome.startUp.count());
 
   EXPECT_EQ(outcome.atStart, RectIn(fixture / "start"));
   EXPECT_TRUE(outcome.errors.empty());
@@ -170,7 +195,8 @@ TEST_P(PlacementFixture, StartsAtItsPlacementAndClosesToItsFile) {
   EXPECT_EQ(Entries(run.IniPath().parent_path()), std::set<std::string>{"clock.ini"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PlacementFixture, ::testing::ValuesIn(PlacementFixtures()), FixtureName);
+INSTANTIATE_TEST_SUITE_P(Files, PlacementFixture, ::testing::ValuesIn(PlacementFixtures()),
+                         FixtureName);
 
 // Places the placement cannot be written to: the window comes from what could be read, and
 // the close writes nothing and says nothing. Root may write into any folder, so the folder
@@ -186,23 +212,31 @@ TEST(HostilePlacement, ReadOnlyAndMissingPlacesStayAsTheyWere) {
     std::optional<std::string> writtenInPlace;
     bool keptInConfigFolder = false;
   } cases[] = {
-      {"read-only file", false,
+      {"read-only file",
+       false,
        [&](ClockRun& run) {
          run.WriteIni(stored);
          fs::permissions(run.IniPath(), static_cast<fs::perms>(0444));
        },
-       {10, 20, 300, 250}, std::nullopt},
-      {"read-only folder", true,
+       {10, 20, 300, 250},
+       std::nullopt},
+      {"read-only folder",
+       true,
        [&](ClockRun& run) {
          run.WriteIni(stored);
          fs::permissions(run.IniPath().parent_path(), static_cast<fs::perms>(0555));
        },
-       {10, 20, 300, 250}, "[Form]\r\nX=33\r\nY=44\r\nW=300\r\nH=250\r\n"},
+       {10, 20, 300, 250},
+       "[Form]\r\nX=33\r\nY=44\r\nW=300\r\nH=250\r\n"},
       {"read-only folder, no file", true,
-       [](ClockRun& run) { fs::permissions(run.IniPath().parent_path(), static_cast<fs::perms>(0555)); }, kDefaults,
-       std::nullopt, true},
+       [](ClockRun& run) {
+         fs::permissions(run.IniPath().parent_path(), static_cast<fs::perms>(0555));
+       },
+       kDefaults, std::nullopt, true},
       {"missing folder", false,
-       [](ClockRun& run) { run.Platform().SetExecutablePath(run.IniPath().parent_path() / "gone" / "clock"); },
+       [](ClockRun& run) {
+         run.Platform().SetExecutablePath(run.IniPath().parent_path() / "gone" / "clock");
+       },
        kDefaults, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -230,8 +264,9 @@ TEST(HostilePlacement, ReadOnlyAndMissingPlacesStayAsTheyWere) {
     } else {
       EXPECT_TRUE(after == before);
     }
-    EXPECT_EQ(Entries(folder), before.type == fs::file_type::not_found ? std::set<std::string>{}
-                                                                        : std::set<std::string>{"clock.ini"});
+    EXPECT_EQ(Entries(folder), before.type == fs::file_type::not_found
+                                   ? std::set<std::string>{}
+                                   : std::set<std::string>{"clock.ini"});
     // Beside a program in a folder the user may not write, the file goes to the user's own.
     const fs::path kept = config / "clock" / "clock.ini";
     EXPECT_EQ(fs::exists(kept), c.keptInConfigFolder);

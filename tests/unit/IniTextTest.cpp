@@ -87,8 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"X=1\r\n[Form]\r\nY=2\r\n", "Form", "X", ""},
         ReadCase{"[Other]\r\nX=1\r\n[Form]\r\nY=2\r\n", "Form", "X", ""},
         ReadCase{"[Form]\r\nY=2\r\n[Other]\r\nX=1\r\n", "Form", "X", ""},
-        ReadCase{"[Other]\r\nX=1\r\n", "Form", "X", ""},
-        ReadCase{"", "Form", "X", ""},
+        ReadCase{"[Other]\r\nX=1\r\n", "Form", "X", ""}, ReadCase{"", "Form", "X", ""},
         // no header without "]", no key without "="
         ReadCase{"[Form\r\nX=1\r\n", "Form", "X", ""},
         ReadCase{"[Form]\r\n[Other\r\nX=1\r\n", "Form", "X", "1"},
@@ -101,17 +100,24 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"\xEF\xBB\xBF[Form]\r\nX=1\r\n", "Form", "X", "1"},
         ReadCase{Utf16Le(u"[Form]\r\nX=1\r\n"), "Form", "X", "1"},
         ReadCase{Utf16Le(u"[Form]\r\nX=12") + "7", "Form", "X", "12"},
-        ReadCase{Utf16Le(u"[Form]\r\nX=\u00E9\U0001F600\r\n"), "Form", "X", "\xC3\xA9\xF0\x9F\x98\x80"},
-        ReadCase{Utf16Le(u"[Form]\r\nX=\xD800.\xDC00\r\n"), "Form", "X", "\xEF\xBF\xBD.\xEF\xBF\xBD"},
-        ReadCase{Utf16Le(u"[Gr\u00F6\u00DFe]\r\nX=1\r\n"), "Gr\xC3\xB6\xC3\x9F" "e", "X", "1"},
+        ReadCase{Utf16Le(u"[Form]\r\nX=\u00E9\U0001F600\r\n"), "Form", "X",
+                 "\xC3\xA9\xF0\x9F\x98\x80"},
+        ReadCase{Utf16Le(u"[Form]\r\nX=\xD800.\xDC00\r\n"), "Form", "X",
+                 "\xEF\xBF\xBD.\xEF\xBF\xBD"},
+        ReadCase{Utf16Le(u"[Gr\u00F6\u00DFe]\r\nX=1\r\n"),
+                 "Gr\xC3\xB6\xC3\x9F"
+                 "e",
+                 "X", "1"},
         ReadCase{Utf16Le(u"[Form]\r\nX=1\r\n", false), "Form", "X", "1"},
         ReadCase{Utf16Be(u"[Form]\r\nX=1\r\n"), "Form", "X", "1"},
         ReadCase{Utf16Be(u"[Form]\r\nX=\u00E9\r\n", false), "Form", "X", "\xC3\xA9"},
         // NUL first: no UTF-16 text to tell, so single bytes
         ReadCase{"\0\x01\r\n[Form]\r\nX=1\r\n"s, "Form", "X", "1"},
         // lines too long to keep count as comments
-        ReadCase{"[Form]\r\nX=1" + std::string(ui::kLongestIniLine, ' ') + "\r\nX=2\r\n", "Form", "X", "2"},
-        ReadCase{"[Form]\r\nX=1" + std::string(ui::kLongestIniLine - 3, ' ') + "\r\n", "Form", "X", "1"}));
+        ReadCase{"[Form]\r\nX=1" + std::string(ui::kLongestIniLine, ' ') + "\r\nX=2\r\n", "Form",
+                 "X", "2"},
+        ReadCase{"[Form]\r\nX=1" + std::string(ui::kLongestIniLine - 3, ' ') + "\r\n", "Form", "X",
+                 "1"}));
 
 struct WriteCase {
   std::string before;
@@ -146,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"[Form]\r\nX=  \r\n", "X", "5", "[Form]\r\nX=5  \r\n"},
         WriteCase{"[Form]\nX=1\r\n", "X", "-5", "[Form]\nX=-5\r\n"},
         WriteCase{"[Form]\r\nX=1\r\nX=2\r\n", "X", "5", "[Form]\r\nX=5\r\nX=2\r\n"},
-        WriteCase{"[Form]\r\nX=1\r\n[Form]\r\nX=2\r\n", "X", "5", "[Form]\r\nX=5\r\n[Form]\r\nX=2\r\n"},
+        WriteCase{"[Form]\r\nX=1\r\n[Form]\r\nX=2\r\n", "X", "5",
+                  "[Form]\r\nX=5\r\n[Form]\r\nX=2\r\n"},
         WriteCase{"[Form]\r\nX=1\0z\r\n"s, "X", "5", "[Form]\r\nX=5\r\n"},
         // a new key goes after the section's last non-blank line, in the file's line ending
         WriteCase{"[Form]\nX=1\n", "Y", "7", "[Form]\nX=1\nY=7\n"},
@@ -154,13 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"[Form]\nX=1\r\n", "Y", "7", "[Form]\nX=1\r\nY=7\n"},
         WriteCase{"[Form]\r\nX=1", "Y", "7", "[Form]\r\nX=1\r\nY=7\r\n"},
         WriteCase{"[Form]", "Y", "7", "[Form]\r\nY=7\r\n"},
-        WriteCase{"[Form]\r\nX=1\r\n\r\n[Other]\r\nA=1\r\n", "Y", "7", "[Form]\r\nX=1\r\nY=7\r\n\r\n[Other]\r\nA=1\r\n"},
+        WriteCase{"[Form]\r\nX=1\r\n\r\n[Other]\r\nA=1\r\n", "Y", "7",
+                  "[Form]\r\nX=1\r\nY=7\r\n\r\n[Other]\r\nA=1\r\n"},
         WriteCase{"[Form]\r\n \t\r\n[Other]\r\n", "Y", "7", "[Form]\r\nY=7\r\n \t\r\n[Other]\r\n"},
         WriteCase{"[Form]\r\nX=1\r\n  ", "Y", "7", "[Form]\r\nX=1\r\nY=7\r\n  "},
-        WriteCase{"[Form]\r\nX=1\r\n;note\r\n\r\n[B]\r\n", "Y", "7", "[Form]\r\nX=1\r\n;note\r\nY=7\r\n\r\n[B]\r\n"},
+        WriteCase{"[Form]\r\nX=1\r\n;note\r\n\r\n[B]\r\n", "Y", "7",
+                  "[Form]\r\nX=1\r\n;note\r\nY=7\r\n\r\n[B]\r\n"},
         WriteCase{"[Form]\r\n;X=1\r\n", "X", "5", "[Form]\r\n;X=1\r\nX=5\r\n"},
-        WriteCase{"[Form]\r\nA=1\r\n[Form]\r\nX=2\r\n", "X", "5", "[Form]\r\nA=1\r\nX=5\r\n[Form]\r\nX=2\r\n"},
-        WriteCase{"[Other]\r\nX=1\r\n[Form]\r\nA=1\r\n", "X", "5", "[Other]\r\nX=1\r\n[Form]\r\nA=1\r\nX=5\r\n"},
+        WriteCase{"[Form]\r\nA=1\r\n[Form]\r\nX=2\r\n", "X", "5",
+                  "[Form]\r\nA=1\r\nX=5\r\n[Form]\r\nX=2\r\n"},
+        WriteCase{"[Other]\r\nX=1\r\n[Form]\r\nA=1\r\n", "X", "5",
+                  "[Other]\r\nX=1\r\n[Form]\r\nA=1\r\nX=5\r\n"},
         // a missing section goes at the end
         WriteCase{"[Other]\r\nA=1\r\n", "X", "0", "[Other]\r\nA=1\r\n[Form]\r\nX=0\r\n"},
         WriteCase{"[Other]\nA=1", "X", "0", "[Other]\nA=1\n[Form]\nX=0\n"},
@@ -173,13 +184,16 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"\xFF\xFE", "X", "0", Utf16Le(u"[Form]\r\nX=0\r\n")},
         WriteCase{Utf16Le(u"[Form]\r\nX=1\r\n"), "X", "5", Utf16Le(u"[Form]\r\nX=5\r\n")},
         WriteCase{Utf16Le(u"[Other]\nA=1"), "X", "0", Utf16Le(u"[Other]\nA=1\n[Form]\nX=0\n")},
-        WriteCase{Utf16Le(u"[Form]\r\nX=1\r\n") + "B", "Y", "7", Utf16Le(u"[Form]\r\nX=1\r\nY=7\r\n") + "B"},
-        WriteCase{Utf16Le(u";\xD800\u00E9\r\n[Form]\r\nX=1\r\n"), "X", "5", Utf16Le(u";\xD800\u00E9\r\n[Form]\r\nX=5\r\n")},
+        WriteCase{Utf16Le(u"[Form]\r\nX=1\r\n") + "B", "Y", "7",
+                  Utf16Le(u"[Form]\r\nX=1\r\nY=7\r\n") + "B"},
+        WriteCase{Utf16Le(u";\xD800\u00E9\r\n[Form]\r\nX=1\r\n"), "X", "5",
+                  Utf16Le(u";\xD800\u00E9\r\n[Form]\r\nX=5\r\n")},
         WriteCase{Utf16Le(u"[Form]\r\n"), "X", "\u00E9", Utf16Le(u"[Form]\r\nX=\u00E9\r\n")},
         // UTF-16 in either order, with or without BOM, keeps its order and line ending
         WriteCase{Utf16Be(u"[Form]\r\nX=1\r\n"), "X", "55", Utf16Be(u"[Form]\r\nX=55\r\n")},
         WriteCase{Utf16Be(u"[Other]\rA=1\r"), "X", "5", Utf16Be(u"[Other]\rA=1\r[Form]\rX=5\r")},
-        WriteCase{Utf16Le(u"[Form]\nX=1\n", false), "Y", "5", Utf16Le(u"[Form]\nX=1\nY=5\n", false)},
+        WriteCase{Utf16Le(u"[Form]\nX=1\n", false), "Y", "5",
+                  Utf16Le(u"[Form]\nX=1\nY=5\n", false)},
         WriteCase{Utf16Be(u";\r\n", false), "X", "5", Utf16Be(u";\r\n[Form]\r\nX=5\r\n", false)},
         // single bytes where no encoding can be told: old bytes kept, new lines in ASCII
         WriteCase{"\0\x01\r\n"s, "X", "5", "\0\x01\r\n[Form]\r\nX=5\r\n"s}));
@@ -197,9 +211,9 @@ TEST(SetIniValue, WritesANewFileInTheOrderOfWriting) {
 // writing the same value again changes nothing.
 TEST(SetIniValue, KeepsItsPromisesOnGeneratedFiles) {
   constexpr std::array<std::string_view, 24> kPieces = {
-      "[Form]", "[form]", " [ FORM ] ", "[Other]", "[Form", "]",    "X=1", " x = \"2\" ", "Y=3", "W='4'", ";X=9",
-      "H",      "=",      "\r\n",       "\n",      "\r",    "\r\n", "\n",  " ",           "\t",  "\"",    "\0"sv,
-      "\xFF\xFE", "\xEF\xBB\xBF"};
+      "[Form]", "[form]", " [ FORM ] ", "[Other]", "[Form", "]",    "X=1",      " x = \"2\" ",
+      "Y=3",    "W='4'",  ";X=9",       "H",       "=",     "\r\n", "\n",       "\r",
+      "\r\n",   "\n",     " ",          "\t",      "\"",    "\0"sv, "\xFF\xFE", "\xEF\xBB\xBF"};
   constexpr std::array<std::string_view, 4> kKeys = {"X", "Y", "W", "H"};
   std::mt19937 random(20240229);
   for (int round = 0; round < 20000; ++round) {

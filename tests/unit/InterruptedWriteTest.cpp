@@ -32,8 +32,9 @@ constexpr Placement kB = {-2147483647 - 1, 1000000, 65535, 123456789};
 
 // The placement among lines that no write may touch.
 std::string FileWith(const Placement& p) {
-  return "; kept\r\n[Other]\r\nX=7\r\n[Form]\r\nX=" + std::to_string(p[0]) + "\r\nY=" + std::to_string(p[1]) +
-         "\r\nW=" + std::to_string(p[2]) + "\r\nH=" + std::to_string(p[3]) + "\r\n; kept too\r\n";
+  return "; kept\r\n[Other]\r\nX=7\r\n[Form]\r\nX=" + std::to_string(p[0]) +
+         "\r\nY=" + std::to_string(p[1]) + "\r\nW=" + std::to_string(p[2]) +
+         "\r\nH=" + std::to_string(p[3]) + "\r\n; kept too\r\n";
 }
 
 // The clock's close: one key after the other, each its own safe replacement.
@@ -79,7 +80,8 @@ TEST(KilledWriter, LeavesAWholeFileAndNoPileOfTemporaryFiles) {
   // Kills spread over about two placements' worth of writing.
   const auto started = std::chrono::steady_clock::now();
   WritePlacement(file, kA);
-  const auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  const auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - started);
   std::mt19937 random(20260101);
   std::uniform_int_distribution<long> delayUs(0, 2 * oneWrite.count() + 200);
 
@@ -118,9 +120,11 @@ TEST(KilledWriter, LeavesAWholeFileAndNoPileOfTemporaryFiles) {
   EXPECT_TRUE(Leftovers(folder.Path()).empty());
   EXPECT_EQ(ReadBytes(file), FileWith(kB));
 
-  std::printf("[ killed   ] %d kills (one placement written in %lld us): %zu of %zu possible files seen, "
-              "a temporary file left after %d kills\n",
-              kKills, static_cast<long long>(oneWrite.count()), seen.size(), possible.size(), leftoversSeen);
+  std::printf(
+      "[ killed   ] %d kills (one placement written in %lld us): %zu of %zu possible files seen, "
+      "a temporary file left after %d kills\n",
+      kKills, static_cast<long long>(oneWrite.count()), seen.size(), possible.size(),
+      leftoversSeen);
 }
 
 // A temporary file of a dead writer goes, found under the user's own name; one still being
@@ -128,7 +132,8 @@ TEST(KilledWriter, LeavesAWholeFileAndNoPileOfTemporaryFiles) {
 TEST(KilledWriter, TemporaryFilesOfDeadWritersAreRemovedOthersStay) {
   const TemporaryFolder folder;
   const fs::path file = folder.Path() / "clock.ini";
-  const std::set<std::string> unrelated = {".clock.ini.backup", "clock.ini.0badf00d.tmp", ".other.ini.0badf00d.tmp"};
+  const std::set<std::string> unrelated = {".clock.ini.backup", "clock.ini.0badf00d.tmp",
+                                           ".other.ini.0badf00d.tmp"};
   char own[32];
   std::snprintf(own, sizeof own, ".clock.ini.%08x.tmp", static_cast<unsigned>(::geteuid()));
   WriteBytes(folder.Path() / own, "[Form]\r\nX=");
@@ -144,7 +149,8 @@ TEST(KilledWriter, TemporaryFilesOfDeadWritersAreRemovedOthersStay) {
   std::set<std::string> expected = unrelated;
   expected.insert("clock.ini");
   std::set<std::string> entries;
-  for (const auto& entry : fs::directory_iterator(folder.Path())) entries.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder.Path()))
+    entries.insert(entry.path().filename().string());
   EXPECT_EQ(entries, expected);
 }
 
@@ -185,11 +191,13 @@ TEST(ConcurrentWriters, EachEndingFileIsOneWritersWholePlacement) {
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
     }
     const std::string bytes = ReadBytes(file);
-    ASSERT_TRUE(bytes == FileWith(kA) || bytes == FileWith(kB)) << "round " << round << " left:\n" << bytes;
+    ASSERT_TRUE(bytes == FileWith(kA) || bytes == FileWith(kB)) << "round " << round << " left:\n"
+                                                                << bytes;
     ++seen[bytes == FileWith(kA) ? "A" : "B"];
     ASSERT_TRUE(Leftovers(folder.Path()).empty()) << "round " << round;
   }
-  std::printf("[ together ] %d rounds: A's placement left %d times, B's %d times\n", kRounds, seen["A"], seen["B"]);
+  std::printf("[ together ] %d rounds: A's placement left %d times, B's %d times\n", kRounds,
+              seen["A"], seen["B"]);
 }
 
 }  // namespace

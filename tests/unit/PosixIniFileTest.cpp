@@ -36,7 +36,8 @@ mode_t ModeOf(const fs::path& file) {
 
 std::set<std::string> Entries(const fs::path& folder) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -76,16 +77,19 @@ std::optional<std::string> ThrownWithoutPrivileges(const std::function<void()>& 
     }
     const auto thrown = run();
     const std::string report = thrown ? "threw " + *thrown : "returned";
-    const bool sent = ::write(writeEnd.get(), report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    const bool sent = ::write(writeEnd.get(), report.data(), report.size()) ==
+                      static_cast<ssize_t>(report.size());
     ::_exit(sent ? 0 : 3);
   }
   writeEnd.Close();
   std::string report;
   char buffer[256];
-  for (ssize_t got; (got = ::read(readEnd.get(), buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = ::read(readEnd.get(), buffer, sizeof buffer)) > 0;)
+    report.append(buffer, static_cast<std::size_t>(got));
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the unprivileged child failed");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("the unprivileged child failed");
   if (report.starts_with("threw ")) return report.substr(6);
   return std::nullopt;
 }
@@ -117,9 +121,10 @@ TEST_F(PosixIniFile, ReadsIntegersOrTheDefault) {
     std::string file;
     std::int32_t expected;
   } cases[] = {
-      {"[Form]\r\nX=12\r\n", 12},  {"[form]\nx = -3\n", -3}, {"[Form]\r\nX=$FF\r\n", 255},
-      {"[Form]\r\nX=\"8\"\r\n", 8}, {"[Form]\r\nX=12px\r\n", 7}, {"[Form]\r\nX=\r\n", 7},
-      {"[Form]\r\nY=12\r\n", 7},  {"", 7},
+      {"[Form]\r\nX=12\r\n", 12},   {"[form]\nx = -3\n", -3},
+      {"[Form]\r\nX=$FF\r\n", 255}, {"[Form]\r\nX=\"8\"\r\n", 8},
+      {"[Form]\r\nX=12px\r\n", 7},  {"[Form]\r\nX=\r\n", 7},
+      {"[Form]\r\nY=12\r\n", 7},    {"", 7},
   };
   const ui::TIniFile ini(file_);
   for (const auto& c : cases) {
@@ -132,7 +137,11 @@ TEST_F(PosixIniFile, WritesPlainDecimal) {
   const struct {
     std::int32_t value;
     std::string text;
-  } cases[] = {{0, "0"}, {-5, "-5"}, {160, "160"}, {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}};
+  } cases[] = {{0, "0"},
+               {-5, "-5"},
+               {160, "160"},
+               {2147483647, "2147483647"},
+               {-2147483647 - 1, "-2147483648"}};
   ui::TIniFile ini(file_);
   for (const auto& c : cases) {
     WriteBytes(file_, "[Other]\nA=1\n[Form]\nX=1\n");
@@ -166,7 +175,7 @@ TEST_F(PosixIniFile, ReadOnlyFileIsReadButNotWritten) {
 TEST_F(PosixIniFile, ReadOnlyFolderWritesOnlyAWritableFileInPlace) {
   const struct {
     const char* name;
-    std::optional<mode_t> fileMode;  // none: no file
+    std::optional<mode_t> fileMode;    // none: no file
     std::optional<std::string> after;  // none: the write fails
   } cases[] = {
       {"no file", std::nullopt, std::nullopt},
@@ -196,12 +205,14 @@ TEST_F(PosixIniFile, ReadOnlyFolderWritesOnlyAWritableFileInPlace) {
 
     const auto thrown = ThrownWithoutPrivileges([&locked, &file] {
       // Failing for want of a way in would prove nothing.
-      if (::access(locked.c_str(), R_OK | X_OK) != 0) throw std::runtime_error("cannot reach the folder");
+      if (::access(locked.c_str(), R_OK | X_OK) != 0)
+        throw std::runtime_error("cannot reach the folder");
       ui::TIniFile ini(file);
       ini.WriteInteger("Form", "X", 600);
       ini.WriteInteger("Form", "Y", 7);
     });
-    EXPECT_EQ(Entries(locked), c.fileMode ? std::set<std::string>{"clock.ini"} : std::set<std::string>{});
+    EXPECT_EQ(Entries(locked),
+              c.fileMode ? std::set<std::string>{"clock.ini"} : std::set<std::string>{});
     if (c.after) {
       EXPECT_FALSE(thrown.has_value()) << *thrown;
       EXPECT_EQ(ReadBytes(file), *c.after);
@@ -225,7 +236,8 @@ TEST_F(PosixIniFile, WriteStoppedBeforeTheRenameLeavesTheOldFile) {
   WriteBytes(file_, before);
   const auto old = ui::OpenRegularFile(file_);
   ASSERT_TRUE(old);
-  EXPECT_THROW(ui::ReplaceFile(file_, "[Form]\r\nX=6\r\n", &*old, [] { throw std::runtime_error("stopped"); }),
+  EXPECT_THROW(ui::ReplaceFile(file_, "[Form]\r\nX=6\r\n", &*old,
+                               [] { throw std::runtime_error("stopped"); }),
                std::runtime_error);
   EXPECT_EQ(ReadBytes(file_), before);
   EXPECT_EQ(Entries(folder_.Path()), std::set<std::string>{"clock.ini"});
@@ -312,7 +324,8 @@ TEST_F(PosixIniFile, LeavesWhatIsNoRegularFileAlone) {
   } cases[] = {
       {"folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
       // Opening one to read must not wait for a writer.
-      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, fs::file_type::fifo},
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       fs::file_type::fifo},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -342,7 +355,8 @@ TEST_F(PosixIniFile, LargeFilesAreReadAndWrittenWhole) {
   }
 }
 
-// An access list as the kernel stores it: user::rw-, user:nobody:rw-, group::---, mask::rw-, other::---.
+// An access list as the kernel stores it: user::rw-, user:nobody:rw-, group::---, mask::rw-,
+// other::---.
 std::string AccessList() {
   const auto entry = [](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
     std::string bytes(8, '\0');
@@ -353,8 +367,8 @@ std::string AccessList() {
   };
   constexpr std::uint32_t kVersion = 2, kNoId = 0xFFFFFFFF;
   std::string list(reinterpret_cast<const char*>(&kVersion), 4);
-  list += entry(0x01, 6, kNoId) + entry(0x02, 6, 65534) + entry(0x04, 0, kNoId) + entry(0x10, 6, kNoId) +
-          entry(0x20, 0, kNoId);
+  list += entry(0x01, 6, kNoId) + entry(0x02, 6, 65534) + entry(0x04, 0, kNoId) +
+          entry(0x10, 6, kNoId) + entry(0x20, 0, kNoId);
   return list;
 }
 
@@ -479,7 +493,8 @@ TEST_F(PosixIniFile, FollowsLinksInSharedFoldersOnlyAsTheKernelWould) {
 
 // A lock that someone else holds on the folder delays the writes a moment only.
 TEST_F(PosixIniFile, SomeoneElsesLockDoesNotHoldTheWritesUp) {
-  const ui::FileDescriptor folder(::open(folder_.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const ui::FileDescriptor folder(
+      ::open(folder_.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   ASSERT_EQ(::flock(folder.get(), LOCK_EX), 0);
   const auto started = std::chrono::steady_clock::now();
   ui::TIniFile ini(file_);

@@ -23,16 +23,20 @@ const Clock::time_point kStart{};
 TEST(TimerList, SleepsUntilTheEarliestDeadline) {
   TimerList<Clock> timers;
   EXPECT_FALSE(timers.NextDeadline());
-  auto slow = timers.Add(500ms, [] {}, kStart);
-  auto fast = timers.Add(200ms, [] {}, kStart);
+  auto slow = timers.Add(
+      500ms, [] {}, kStart);
+  auto fast = timers.Add(
+      200ms, [] {}, kStart);
   EXPECT_EQ(timers.NextDeadline(), kStart + 200ms);
 }
 
 TEST(TimerList, RunsOnlyWhatIsDueAndKeepsTheRhythm) {
   TimerList<Clock> timers;
   std::vector<std::string> ran;
-  auto slow = timers.Add(500ms, [&] { ran.push_back("slow"); }, kStart);
-  auto fast = timers.Add(200ms, [&] { ran.push_back("fast"); }, kStart);
+  auto slow = timers.Add(
+      500ms, [&] { ran.push_back("slow"); }, kStart);
+  auto fast = timers.Add(
+      200ms, [&] { ran.push_back("fast"); }, kStart);
 
   timers.RunDue(kStart + 199ms);
   EXPECT_TRUE(ran.empty());
@@ -45,7 +49,8 @@ TEST(TimerList, RunsOnlyWhatIsDueAndKeepsTheRhythm) {
 TEST(TimerList, AfterAStallStartsAfreshInsteadOfFiringABurst) {
   TimerList<Clock> timers;
   int ticks = 0;
-  auto timer = timers.Add(100ms, [&] { ++ticks; }, kStart);
+  auto timer = timers.Add(
+      100ms, [&] { ++ticks; }, kStart);
   timers.RunDue(kStart + 1s);
   EXPECT_EQ(ticks, 1);
   EXPECT_EQ(timers.NextDeadline(), kStart + 1s + 100ms);
@@ -75,8 +80,10 @@ TEST(TimerList, ATimerRemovedByAnEarlierCallbackDoesNotRun) {
   TimerList<Clock> timers;
   bool secondRan = false;
   std::unique_ptr<PlatformTimer> second;
-  auto first = timers.Add(100ms, [&] { second.reset(); }, kStart);
-  second = timers.Add(100ms, [&] { secondRan = true; }, kStart);
+  auto first = timers.Add(
+      100ms, [&] { second.reset(); }, kStart);
+  second = timers.Add(
+      100ms, [&] { secondRan = true; }, kStart);
   timers.RunDue(kStart + 100ms);
   EXPECT_FALSE(secondRan);
 }
@@ -90,7 +97,8 @@ TEST(TimerList, ATimerAddedByACallbackWaitsForItsOwnDeadline) {
       100ms,
       [&] {
         first.reset();
-        later = timers.Add(100ms, [&] { ++added; }, kStart + 100ms);
+        later = timers.Add(
+            100ms, [&] { ++added; }, kStart + 100ms);
       },
       kStart);
   timers.RunDue(kStart + 100ms);

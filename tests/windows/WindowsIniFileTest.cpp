@@ -52,6 +52,7 @@ TEST_P(WindowsIniFileFixture, StartsAtItsPlacementAndClosesToItsFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, WindowsIniFileFixture, ::testing::ValuesIn(PlacementFixtures()), FixtureName);
+INSTANTIATE_TEST_SUITE_P(Files, WindowsIniFileFixture, ::testing::ValuesIn(PlacementFixtures()),
+                         FixtureName);
 
 }  // namespace

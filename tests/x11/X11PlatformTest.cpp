@@ -320,8 +320,8 @@ TEST_F(WindowManagerActions, TheWindowCarriesTheProgramsNameClassAndIcon) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  XGetWindowProperty(display.get(), id, Intern("_NET_WM_ICON"), 0, 16, False, XA_CARDINAL,
-                     &type, &format, &count, &after, &data);
+  XGetWindowProperty(display.get(), id, Intern("_NET_WM_ICON"), 0, 16, False, XA_CARDINAL, &type,
+                     &format, &count, &after, &data);
   // Xlib hands 32-bit items over as longs, sign-extended.
   const auto* items = reinterpret_cast<const long*>(data);
   std::vector<std::uint32_t> icon;

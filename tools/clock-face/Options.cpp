@@ -49,20 +49,24 @@ std::optional<std::array<Int, N>> Numbers(std::string_view text, char separator,
 ClientSize ParseClient(std::string_view text) {
   constexpr std::int32_t largest = 100'000;
   const auto size = Numbers<std::int32_t, 2>(text, 'x', {largest, largest});
-  if (!size) throw BadOption("--client wants WIDTHxHEIGHT, e.g. 300x200, not \"" + std::string(text) + "\"");
+  if (!size)
+    throw BadOption("--client wants WIDTHxHEIGHT, e.g. 300x200, not \"" + std::string(text) + "\"");
   return {(*size)[0], (*size)[1]};
 }
 
 ui::TTimeOfDay ParseTime(std::string_view text) {
   const auto t = Numbers<std::uint16_t, 3>(text, ':', {23, 59, 59});
-  if (!t) throw BadOption("--time wants HH:MM:SS, e.g. 10:08:30, not \"" + std::string(text) + "\"");
+  if (!t)
+    throw BadOption("--time wants HH:MM:SS, e.g. 10:08:30, not \"" + std::string(text) + "\"");
   return {(*t)[0], (*t)[1], (*t)[2], 0};
 }
 
 ui::TWindowsVersion ParseWindowsVersion(std::string_view text) {
   constexpr std::uint32_t largest = 1'000'000;
   const auto v = Numbers<std::uint32_t, 2>(text, '.', {largest, largest});
-  if (!v) throw BadOption("--windows-version wants MAJOR.MINOR, e.g. 6.1, not \"" + std::string(text) + "\"");
+  if (!v)
+    throw BadOption("--windows-version wants MAJOR.MINOR, e.g. 6.1, not \"" + std::string(text) +
+                    "\"");
   return {(*v)[0], (*v)[1]};
 }
 
@@ -77,16 +81,22 @@ Options ParseOptions(std::span<const std::string_view> arguments) {
       value = name.substr(equals + 1);
       name = name.substr(0, equals);
     }
-    constexpr std::string_view known[] = {"--client", "--time", "--ini", "--windows-version", "--png"};
+    constexpr std::string_view known[] = {"--client", "--time", "--ini", "--windows-version",
+                                          "--png"};
     if (std::ranges::find(known, name) == std::end(known))
       throw BadOption("unknown option \"" + std::string(name) + "\"");
     if (!value && i + 1 < arguments.size()) value = arguments[++i];
     if (!value) throw BadOption(std::string(name) + " wants a value");
-    if (name == "--client") options.client = ParseClient(*value);
-    else if (name == "--time") options.time = ParseTime(*value);
-    else if (name == "--ini") options.ini = std::filesystem::path(*value);
-    else if (name == "--windows-version") options.windowsVersion = ParseWindowsVersion(*value);
-    else options.png = std::filesystem::path(*value);
+    if (name == "--client")
+      options.client = ParseClient(*value);
+    else if (name == "--time")
+      options.time = ParseTime(*value);
+    else if (name == "--ini")
+      options.ini = std::filesystem::path(*value);
+    else if (name == "--windows-version")
+      options.windowsVersion = ParseWindowsVersion(*value);
+    else
+      options.png = std::filesystem::path(*value);
   }
   return options;
 }

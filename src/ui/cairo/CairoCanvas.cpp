@@ -56,7 +56,8 @@ void CairoCanvas::StrokeCircle(TPointF center, float radius, float thickness, TA
   cairo_clip_extents(cr_.get(), &left, &top, &right, &bottom);
   const double inner = radius - thickness / 2.0;
   auto within = [&](double x, double y) { return std::hypot(x - center.X, y - center.Y) < inner; };
-  if (within(left, top) && within(right, top) && within(left, bottom) && within(right, bottom)) return;
+  if (within(left, top) && within(right, top) && within(left, bottom) && within(right, bottom))
+    return;
   cairo_new_path(cr_.get());
   cairo_arc(cr_.get(), center.X, center.Y, radius, 0, 2 * std::numbers::pi);
   Stroke(thickness, color);
@@ -73,7 +74,9 @@ void CairoCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaColo
   if (squared > 0) {
     double left, top, right, bottom;
     cairo_clip_extents(cr_.get(), &left, &top, &right, &bottom);
-    auto along = [&](double x, double y) { return ((x - from.X) * dx + (y - from.Y) * dy) / squared; };
+    auto along = [&](double x, double y) {
+      return ((x - from.X) * dx + (y - from.Y) * dy) / squared;
+    };
     const double corners[] = {along(left, top), along(right, top), along(left, bottom),
                               along(right, bottom)};
     start = std::max(0.0, *std::ranges::min_element(corners));

@@ -32,8 +32,8 @@ HeadlessPlatform::HeadlessPlatform()
     : localTimeMs_(MillisecondOfDay(LocalTimeOfDay())), executable_(ui::ExecutablePath()) {}
 
 std::unique_ptr<NativeWindow> HeadlessPlatform::CreateNativeWindow(WindowEvents& events) {
-  auto window = std::make_unique<HeadlessWindow>(*this, events, fonts_,
-                                                 measurer_ ? *measurer_ : static_cast<TextMeasurer&>(fonts_));
+  auto window = std::make_unique<HeadlessWindow>(
+      *this, events, fonts_, measurer_ ? *measurer_ : static_cast<TextMeasurer&>(fonts_));
   windows_.push_back(window.get());
   return window;
 }

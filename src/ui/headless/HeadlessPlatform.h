@@ -48,7 +48,9 @@ class HeadlessPlatform : public Platform {
   void SetLocalTime(TTimeOfDay time);
   // While set, LocalTime fails as the C library does for a time it cannot convert.
   void SetLocalTimeFails(bool fails) { localTimeFails_ = fails; }
-  void SetExecutablePath(std::optional<std::filesystem::path> path) { executable_ = std::move(path); }
+  void SetExecutablePath(std::optional<std::filesystem::path> path) {
+    executable_ = std::move(path);
+  }
   void SetWindowsVersion(std::optional<TWindowsVersion> version) { version_ = version; }
   // Windows made from now on measure text with this instead of the desktop's fonts, so that a
   // layout can be checked at a known text width; their images still draw with the fonts.

@@ -70,9 +70,12 @@ void HeadlessWindow::Invalidate(const TRectF& area) {
 
 TWindowRect HeadlessWindow::Bounds() const {
   switch (state_) {
-    case TWindowState::wsMinimized: return kMinimizedBounds;
-    case TWindowState::wsMaximized: return kMaximizedBounds;
-    case TWindowState::wsNormal: break;
+    case TWindowState::wsMinimized:
+      return kMinimizedBounds;
+    case TWindowState::wsMaximized:
+      return kMaximizedBounds;
+    case TWindowState::wsNormal:
+      break;
   }
   return normal_;
 }
@@ -120,9 +123,8 @@ TAlphaColor HeadlessWindow::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(image) ||
       y >= cairo_image_surface_get_height(image))
     throw std::out_of_range("pixel outside the client area");
-  const unsigned char* row =
-      cairo_image_surface_get_data(image) + static_cast<std::ptrdiff_t>(y) *
-                                                cairo_image_surface_get_stride(image);
+  const unsigned char* row = cairo_image_surface_get_data(image) +
+                             static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(image);
   return reinterpret_cast<const std::uint32_t*>(row)[x];
 }
 

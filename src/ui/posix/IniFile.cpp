@@ -24,7 +24,8 @@ namespace {
 // any write bit is not written even by root.
 void RequireWritable(const std::filesystem::path& file, mode_t mode) {
   if ((mode & 0222) == 0) {
-    throw std::system_error(std::make_error_code(std::errc::permission_denied), "the file is read-only");
+    throw std::system_error(std::make_error_code(std::errc::permission_denied),
+                            "the file is read-only");
   }
   if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
     throw std::system_error(errno, std::generic_category(), "the file may not be written");
@@ -46,7 +47,8 @@ std::shared_ptr<void> LockFolderOf(const std::filesystem::path& file) {
   constexpr auto kLongestWait = std::chrono::milliseconds(2000);
   constexpr auto kRetry = std::chrono::milliseconds(5);
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-  auto fd = std::make_shared<FileDescriptor>(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  auto fd =
+      std::make_shared<FileDescriptor>(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
   while (fd->get() >= 0 && ::flock(fd->get(), LOCK_EX | LOCK_NB) != 0) {
     if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
@@ -68,7 +70,8 @@ std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view id
                                    std::int32_t defaultValue) const {
   std::string text;
   try {
-    if (const auto file = OpenRegularFile(fileName_)) text = GetIniValue(BytesOf(*file), section, ident);
+    if (const auto file = OpenRegularFile(fileName_))
+      text = GetIniValue(BytesOf(*file), section, ident);
   } catch (const std::exception&) {
     // A file that cannot be read reads as empty, so the default applies.
   }
@@ -84,12 +87,13 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view ident, st
     if (!writeLock_) writeLock_ = LockFolderOf(target);
     const auto old = OpenRegularFile(target, false);
     if (old) RequireWritable(target, old->access.mode);
-    const IniEdit edit = PlanIniValue(old ? BytesOf(*old) : BytesOf(std::string_view()), section, ident,
-                                      std::to_string(value));
+    const IniEdit edit = PlanIniValue(old ? BytesOf(*old) : BytesOf(std::string_view()), section,
+                                      ident, std::to_string(value));
     const FileWriter write = [&](const auto& put) {
       char buffer[64 * 1024];
       for (std::uint64_t at = 0; old && at < edit.keep;) {
-        const std::size_t got = ReadAt(old->fd.get(), at, buffer, std::min<std::uint64_t>(sizeof buffer, edit.keep - at));
+        const std::size_t got = ReadAt(old->fd.get(), at, buffer,
+                                       std::min<std::uint64_t>(sizeof buffer, edit.keep - at));
         if (got == 0) break;
         put(std::string_view(buffer, got));
         at += got;

@@ -16,12 +16,15 @@ namespace fs = std::filesystem;
 
 // Relative or empty values are ignored, as the XDG base directory rules say.
 std::optional<fs::path> ConfigHome(const char* xdgConfigHome, const char* home) {
-  if (xdgConfigHome != nullptr && fs::path(xdgConfigHome).is_absolute()) return fs::path(xdgConfigHome);
+  if (xdgConfigHome != nullptr && fs::path(xdgConfigHome).is_absolute())
+    return fs::path(xdgConfigHome);
   if (home != nullptr && fs::path(home).is_absolute()) return fs::path(home) / ".config";
   return std::nullopt;
 }
 
-std::optional<fs::path> ConfigHome() { return ConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")); }
+std::optional<fs::path> ConfigHome() {
+  return ConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
 
 bool RefusesWrites(const fs::path& folder) {
   std::error_code error;
@@ -39,7 +42,8 @@ bool SomethingAt(const fs::path& file) {
 
 void MakeFolderForUser(const fs::path& folder) {
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-    throw std::system_error(errno, std::generic_category(), "cannot make \"" + folder.string() + "\"");
+    throw std::system_error(errno, std::generic_category(),
+                            "cannot make \"" + folder.string() + "\"");
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ struct PlacementFacts {
 // A file that cannot be made where it was asked for, in a folder the user may not write,
 // lives in the user's configuration folder instead: $XDG_CONFIG_HOME (else ~/.config), in
 // a folder named after the file. Anything else stays where it was asked for.
-std::filesystem::path ChoosePlacementLocation(const std::filesystem::path& file, const PlacementFacts& facts);
+std::filesystem::path ChoosePlacementLocation(const std::filesystem::path& file,
+                                              const PlacementFacts& facts);
 
 // ChoosePlacementLocation with the facts of this system and this user.
 std::filesystem::path PlacementLocation(const std::filesystem::path& file);

@@ -31,13 +31,17 @@ std::string TemporaryName(const std::string& besideName, unsigned number) {
 // before its rename: one that can be locked, as a live writer holds its lock.
 // Whether it went.
 bool RemoveIfLeftOver(int folder, const std::string& name) {
-  const FileDescriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const FileDescriptor fd(
+      ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
   // Only while the name still stands for the file that was locked.
-  struct stat locked {}, named {};
-  return ::fstat(fd.get(), &locked) == 0 && S_ISREG(locked.st_mode) && locked.st_uid == ::geteuid() &&
-         ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && locked.st_dev == named.st_dev &&
-         locked.st_ino == named.st_ino && ::unlinkat(folder, name.c_str(), 0) == 0;
+  struct stat locked {
+  }, named{};
+  return ::fstat(fd.get(), &locked) == 0 && S_ISREG(locked.st_mode) &&
+         locked.st_uid == ::geteuid() &&
+         ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         locked.st_dev == named.st_dev && locked.st_ino == named.st_ino &&
+         ::unlinkat(folder, name.c_str(), 0) == 0;
 }
 
 // A new, uniquely named file in a folder, removed again unless Keep() is
@@ -55,15 +59,17 @@ class TemporaryFile {
     int ownTries = 2;
     for (int attempt = 0; attempt < 100; ++attempt) {
       const bool useOwn = ownTries-- > 0;
-      const std::string name = useOwn ? own : TemporaryName(besideName, static_cast<unsigned>(random()));
-      FileDescriptor fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+      const std::string name =
+          useOwn ? own : TemporaryName(besideName, static_cast<unsigned>(random()));
+      FileDescriptor fd(
+          ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
       if (fd.get() < 0) {
         if (errno != EEXIST) ThrowErrno("cannot create a file beside it");
         if (useOwn && !RemoveIfLeftOver(folder, own)) ownTries = 0;
         continue;
       }
-      // Left unlocked where the file system has no locks; RemoveIfLeftOver cannot lock there either.
-      // Held by someone else already (root may open any file): a name to leave to them.
+      // Left unlocked where the file system has no locks; RemoveIfLeftOver cannot lock there
+      // either. Held by someone else already (root may open any file): a name to leave to them.
       if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::unlinkat(folder, name.c_str(), 0);
         ownTries = 0;
@@ -136,10 +142,13 @@ std::optional<OpenedFile> OpenRegularFile(const std::filesystem::path& file, boo
   struct stat status {};
   if (::fstat(fd.get(), &status) != 0) ThrowErrno("cannot inspect");
   if (!S_ISREG(status.st_mode)) {
-    throw std::system_error(std::make_error_code(std::errc::invalid_argument), "not a regular file");
+    throw std::system_error(std::make_error_code(std::errc::invalid_argument),
+                            "not a regular file");
   }
-  return OpenedFile{std::move(fd), {static_cast<mode_t>(status.st_mode & 07777), status.st_uid, status.st_gid},
-                    status.st_dev, status.st_ino};
+  return OpenedFile{std::move(fd),
+                    {static_cast<mode_t>(status.st_mode & 07777), status.st_uid, status.st_gid},
+                    status.st_dev,
+                    status.st_ino};
 }
 
 std::size_t ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size) {
@@ -185,7 +194,8 @@ std::filesystem::path ResolveSymlinks(const std::filesystem::path& file) {
       ThrowErrno("cannot inspect " + current.string());
     }
     if (!S_ISLNK(status.st_mode)) return current;
-    if (links == kMaxLinks) throw std::system_error(ELOOP, std::generic_category(), "too many symbolic links");
+    if (links == kMaxLinks)
+      throw std::system_error(ELOOP, std::generic_category(), "too many symbolic links");
     RequireFollowable(current, status);
     std::error_code error;
     const std::filesystem::path target = std::filesystem::read_symlink(current, error);
@@ -245,8 +255,8 @@ void CopyAttributes(int from, int to) {
 
 }  // namespace
 
-void ReplaceFile(const std::filesystem::path& target, const FileWriter& write, const OpenedFile* old,
-                 const std::function<void()>& beforeRename) {
+void ReplaceFile(const std::filesystem::path& target, const FileWriter& write,
+                 const OpenedFile* old, const std::function<void()>& beforeRename) {
   const std::filesystem::path folderPath = target.has_parent_path() ? target.parent_path() : ".";
   // Held open from the start: renaming and flushing then happen in this very folder.
   const FileDescriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -279,7 +289,8 @@ void ReplaceFile(const std::filesystem::path& target, const FileWriter& write, c
 
 void ReplaceFile(const std::filesystem::path& target, std::string_view bytes, const OpenedFile* old,
                  const std::function<void()>& beforeRename) {
-  ReplaceFile(target, [bytes](const auto& put) { put(bytes); }, old, beforeRename);
+  ReplaceFile(
+      target, [bytes](const auto& put) { put(bytes); }, old, beforeRename);
 }
 
 bool CannotReplace(const std::system_error& error) {
@@ -307,14 +318,17 @@ void MoveTail(int fd, std::uint64_t from, std::uint64_t end, std::uint64_t to) {
   std::vector<char> block(kBlock);
   const std::uint64_t length = end - from;
   for (std::uint64_t done = 0; done < length;) {
-    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, length - done));
+    const std::size_t size =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, length - done));
     // Growing: back to front; shrinking: front to back.
     const std::uint64_t at = to > from ? length - done - size : done;
     if (ReadAt(fd, from + at, block.data(), size) != size) {
-      throw std::system_error(EIO, std::generic_category(), "the file changed while it was rewritten");
+      throw std::system_error(EIO, std::generic_category(),
+                              "the file changed while it was rewritten");
     }
     for (std::size_t written = 0; written < size;) {
-      const ssize_t put = ::pwrite(fd, block.data() + written, size - written, static_cast<off_t>(to + at + written));
+      const ssize_t put = ::pwrite(fd, block.data() + written, size - written,
+                                   static_cast<off_t>(to + at + written));
       if (put < 0 && errno == EINTR) continue;
       if (put < 0) ThrowErrno("cannot write the new contents");
       written += static_cast<std::size_t>(put);
@@ -339,7 +353,8 @@ void RewriteInPlace(const std::filesystem::path& target, const OpenedFile& old, 
   const std::uint64_t newSize = size - (resume - keep) + insert.size();
   if (newSize > size) {
     // Full disks and quotas fail here, before anything is changed.
-    const int error = ::posix_fallocate(rw.get(), static_cast<off_t>(size), static_cast<off_t>(newSize - size));
+    const int error =
+        ::posix_fallocate(rw.get(), static_cast<off_t>(size), static_cast<off_t>(newSize - size));
     if (error != 0 && error != EOPNOTSUPP && error != EINVAL)
       throw std::system_error(error, std::generic_category(), "no room for the new contents");
   }
@@ -352,7 +367,8 @@ void RewriteInPlace(const std::filesystem::path& target, const OpenedFile& old, 
     if (put < 0) ThrowErrno("cannot write the new contents");
     written += static_cast<std::size_t>(put);
   }
-  if (newSize < size && ::ftruncate(rw.get(), static_cast<off_t>(newSize)) != 0) ThrowErrno("cannot shorten");
+  if (newSize < size && ::ftruncate(rw.get(), static_cast<off_t>(newSize)) != 0)
+    ThrowErrno("cannot shorten");
   if (::fsync(rw.get()) != 0) ThrowErrno("cannot flush the new contents");
 }
 

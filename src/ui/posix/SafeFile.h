@@ -47,9 +47,10 @@ struct OpenedFile {
 };
 
 // Opens without blocking so a FIFO in its place cannot hang; without
-// `followLinks` the last part of the path may not be a link. nullopt when the file does not exist; throws std::system_error when
-// it is no regular file or cannot be opened.
-std::optional<OpenedFile> OpenRegularFile(const std::filesystem::path& file, bool followLinks = true);
+// `followLinks` the last part of the path may not be a link. nullopt when the file does not exist;
+// throws std::system_error when it is no regular file or cannot be opened.
+std::optional<OpenedFile> OpenRegularFile(const std::filesystem::path& file,
+                                          bool followLinks = true);
 
 // Reads `size` bytes at `offset`, fewer only at the end of the file. Throws std::system_error.
 std::size_t ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size);
@@ -74,8 +75,8 @@ using FileWriter = std::function<void(const std::function<void(std::string_view)
 // `beforeRename` runs just before the rename (tests simulate a crash there).
 // The temporary file is gone after any error; one of this user's writers
 // killed before their rename is replaced. Throws std::system_error.
-void ReplaceFile(const std::filesystem::path& target, const FileWriter& write, const OpenedFile* old,
-                 const std::function<void()>& beforeRename = {});
+void ReplaceFile(const std::filesystem::path& target, const FileWriter& write,
+                 const OpenedFile* old, const std::function<void()>& beforeRename = {});
 void ReplaceFile(const std::filesystem::path& target, std::string_view bytes, const OpenedFile* old,
                  const std::function<void()>& beforeRename = {});
 

@@ -24,8 +24,12 @@ D2D1_POINT_2F PointOf(TPointF p) { return {p.X, p.Y}; }
 Direct2D::Direct2D() {
   CheckHResult(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, factory_.GetAddressOf()),
                "D2D1CreateFactory");
-  const D2D1_STROKE_STYLE_PROPERTIES flat{D2D1_CAP_STYLE_FLAT, D2D1_CAP_STYLE_FLAT, D2D1_CAP_STYLE_FLAT,
-                                          D2D1_LINE_JOIN_MITER, 10.0F,          D2D1_DASH_STYLE_SOLID,
+  const D2D1_STROKE_STYLE_PROPERTIES flat{D2D1_CAP_STYLE_FLAT,
+                                          D2D1_CAP_STYLE_FLAT,
+                                          D2D1_CAP_STYLE_FLAT,
+                                          D2D1_LINE_JOIN_MITER,
+                                          10.0F,
+                                          D2D1_DASH_STYLE_SOLID,
                                           0.0F};
   CheckHResult(factory_->CreateStrokeStyle(flat, nullptr, 0, &flatStroke_), "CreateStrokeStyle");
 }
@@ -34,7 +38,8 @@ DeviceResources::DeviceResources(ComPtr<ID2D1HwndRenderTarget> target) : Target(
   CheckHResult(Target->CreateSolidColorBrush(ColorOf(claBlack), &Brush), "CreateSolidColorBrush");
 }
 
-Direct2DCanvas::Direct2DCanvas(DeviceResources& device, const Direct2D& direct2D, DirectWriteText& text)
+Direct2DCanvas::Direct2DCanvas(DeviceResources& device, const Direct2D& direct2D,
+                               DirectWriteText& text)
     : device_(device), target_(*device.Target.Get()), direct2D_(direct2D), text_(text) {}
 
 Direct2DCanvas::~Direct2DCanvas() { PopClipsTo(0); }
@@ -70,9 +75,10 @@ void Direct2DCanvas::Concat(const TMatrix& m) {
   target_.GetTransform(&current);
   const TMatrix now{current._11, current._12, current._21, current._22, current._31, current._32};
   const TMatrix combined = m.Then(now);
-  target_.SetTransform(D2D1::Matrix3x2F(static_cast<float>(combined.XX), static_cast<float>(combined.YX),
-                                        static_cast<float>(combined.XY), static_cast<float>(combined.YY),
-                                        static_cast<float>(combined.X0), static_cast<float>(combined.Y0)));
+  target_.SetTransform(
+      D2D1::Matrix3x2F(static_cast<float>(combined.XX), static_cast<float>(combined.YX),
+                       static_cast<float>(combined.XY), static_cast<float>(combined.YY),
+                       static_cast<float>(combined.X0), static_cast<float>(combined.Y0)));
 }
 
 void Direct2DCanvas::ClipRect(const TRectF& r) {
@@ -89,7 +95,8 @@ void Direct2DCanvas::ClipRect(const TRectF& r) {
     return;
   }
   ComPtr<ID2D1RectangleGeometry> mask;
-  CheckHResult(direct2D_.Factory().CreateRectangleGeometry(RectOf(r), &mask), "CreateRectangleGeometry");
+  CheckHResult(direct2D_.Factory().CreateRectangleGeometry(RectOf(r), &mask),
+               "CreateRectangleGeometry");
   target_.PushLayer(D2D1::LayerParameters(D2D1::InfiniteRect(), mask.Get()), &LayerAt(layers_));
   ++layers_;
   clips_.push_back(Clip::Layer);
@@ -112,7 +119,9 @@ ID2D1SolidColorBrush& Direct2DCanvas::Brush(TAlphaColor color) {
   return brush;
 }
 
-void Direct2DCanvas::FillRect(const TRectF& r, TAlphaColor color) { target_.FillRectangle(RectOf(r), &Brush(color)); }
+void Direct2DCanvas::FillRect(const TRectF& r, TAlphaColor color) {
+  target_.FillRectangle(RectOf(r), &Brush(color));
+}
 
 void Direct2DCanvas::StrokeRect(const TRectF& r, float thickness, TAlphaColor color) {
   target_.DrawRectangle(RectOf(r), &Brush(color), thickness, &direct2D_.FlatStroke());
@@ -122,7 +131,8 @@ void Direct2DCanvas::FillCircle(TPointF center, float radius, TAlphaColor color)
   target_.FillEllipse(D2D1::Ellipse(PointOf(center), radius, radius), &Brush(color));
 }
 
-void Direct2DCanvas::StrokeCircle(TPointF center, float radius, float thickness, TAlphaColor color) {
+void Direct2DCanvas::StrokeCircle(TPointF center, float radius, float thickness,
+                                  TAlphaColor color) {
   target_.DrawEllipse(D2D1::Ellipse(PointOf(center), radius, radius), &Brush(color), thickness,
                       &direct2D_.FlatStroke());
 }
@@ -134,7 +144,8 @@ void Direct2DCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaC
 void Direct2DCanvas::FillText(const TRectF& box, std::string_view utf8, const TFontSpec& font,
                               TAlphaColor color) {
   const ComPtr<IDWriteTextLayout> line = text_.CentredLine(utf8, font, box.Width(), box.Height());
-  target_.DrawTextLayout({box.Left, box.Top}, line.Get(), &Brush(color), D2D1_DRAW_TEXT_OPTIONS_CLIP);
+  target_.DrawTextLayout({box.Left, box.Top}, line.Get(), &Brush(color),
+                         D2D1_DRAW_TEXT_OPTIONS_CLIP);
 }
 
 }  // namespace ui::win32

@@ -54,7 +54,8 @@ class Direct2DCanvas final : public Canvas {
   void FillCircle(TPointF center, float radius, TAlphaColor color) override;
   void StrokeCircle(TPointF center, float radius, float thickness, TAlphaColor color) override;
   void DrawLine(TPointF from, TPointF to, float thickness, TAlphaColor color) override;
-  void FillText(const TRectF& box, std::string_view utf8, const TFontSpec& font, TAlphaColor color) override;
+  void FillText(const TRectF& box, std::string_view utf8, const TFontSpec& font,
+                TAlphaColor color) override;
 
  private:
   // Axis-aligned clips are cheap; a turned one needs a layer with a geometric mask.

@@ -12,16 +12,20 @@ Direct2DSurface::Direct2DSurface(HWND window, const Direct2D& direct2D, DirectWr
 DeviceResources& Direct2DSurface::Device() {
   RECT client{};
   GetClientRect(window_, &client);
-  const D2D1_SIZE_U size = D2D1::SizeU(static_cast<UINT32>(client.right), static_cast<UINT32>(client.bottom));
+  const D2D1_SIZE_U size =
+      D2D1::SizeU(static_cast<UINT32>(client.right), static_cast<UINT32>(client.bottom));
   const auto dpi = static_cast<float>(dpi_);
   if (!device_) {
     Microsoft::WRL::ComPtr<ID2D1HwndRenderTarget> target;
-    // Only the invalidated rectangles are drawn, so the rest of the picture must survive presenting.
-    CheckHResult(direct2D_.Factory().CreateHwndRenderTarget(
-                     D2D1::RenderTargetProperties(D2D1_RENDER_TARGET_TYPE_DEFAULT, D2D1::PixelFormat(), dpi, dpi),
-                     D2D1::HwndRenderTargetProperties(window_, size, D2D1_PRESENT_OPTIONS_RETAIN_CONTENTS),
-                     &target),
-                 "CreateHwndRenderTarget");
+    // Only the invalidated rectangles are drawn, so the rest of the picture must survive
+    // presenting.
+    CheckHResult(
+        direct2D_.Factory().CreateHwndRenderTarget(
+            D2D1::RenderTargetProperties(D2D1_RENDER_TARGET_TYPE_DEFAULT, D2D1::PixelFormat(), dpi,
+                                         dpi),
+            D2D1::HwndRenderTargetProperties(window_, size, D2D1_PRESENT_OPTIONS_RETAIN_CONTENTS),
+            &target),
+        "CreateHwndRenderTarget");
     return device_.emplace(std::move(target));
   }
   ID2D1HwndRenderTarget& target = *device_->Target.Get();

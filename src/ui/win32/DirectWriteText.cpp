@@ -24,7 +24,8 @@ std::wstring MessageFontFamily() {
 }
 
 UINT32 Length(const std::wstring& text) {
-  if (text.size() > std::numeric_limits<UINT32>::max()) throw std::length_error("text too long to lay out");
+  if (text.size() > std::numeric_limits<UINT32>::max())
+    throw std::length_error("text too long to lay out");
   return static_cast<UINT32>(text.size());
 }
 
@@ -54,7 +55,8 @@ std::wstring DirectWriteText::FirstFamily() const {
 bool DirectWriteText::HasFamily(const std::wstring& family) const {
   UINT32 index = 0;
   BOOL exists = FALSE;
-  return !family.empty() && SUCCEEDED(fonts_->FindFamilyName(family.c_str(), &index, &exists)) && exists;
+  return !family.empty() && SUCCEEDED(fonts_->FindFamilyName(family.c_str(), &index, &exists)) &&
+         exists;
 }
 
 DirectWriteText::Face DirectWriteText::MakeFace(const std::wstring& family) const {
@@ -64,9 +66,10 @@ DirectWriteText::Face DirectWriteText::MakeFace(const std::wstring& family) cons
   ComPtr<IDWriteFontFamily> fontFamily;
   CheckHResult(fonts_->GetFontFamily(index, &fontFamily), "GetFontFamily");
   ComPtr<IDWriteFont> font;
-  CheckHResult(fontFamily->GetFirstMatchingFont(DWRITE_FONT_WEIGHT_NORMAL, DWRITE_FONT_STRETCH_NORMAL,
-                                                DWRITE_FONT_STYLE_NORMAL, &font),
-               "GetFirstMatchingFont");
+  CheckHResult(
+      fontFamily->GetFirstMatchingFont(DWRITE_FONT_WEIGHT_NORMAL, DWRITE_FONT_STRETCH_NORMAL,
+                                       DWRITE_FONT_STYLE_NORMAL, &font),
+      "GetFirstMatchingFont");
   DWRITE_FONT_METRICS metrics{};
   font->GetMetrics(&metrics);
   const float em = metrics.designUnitsPerEm;
@@ -84,30 +87,31 @@ const DirectWriteText::Face& DirectWriteText::FaceFor(const std::string& family)
 }
 
 ComPtr<IDWriteTextFormat> DirectWriteText::Format(const TFontSpec& font) {
-  return formats_.Get({font.Family, std::bit_cast<std::uint32_t>(font.Size)}, [&] { return MakeFormat(font); });
+  return formats_.Get({font.Family, std::bit_cast<std::uint32_t>(font.Size)},
+                      [&] { return MakeFormat(font); });
 }
 
 ComPtr<IDWriteTextFormat> DirectWriteText::MakeFormat(const TFontSpec& font) {
   const Face& face = FaceFor(font.Family);
   ComPtr<IDWriteTextFormat> format;
-  CheckHResult(factory_->CreateTextFormat(face.family.c_str(), fonts_.Get(), DWRITE_FONT_WEIGHT_NORMAL,
-                                          DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, font.Size, L"",
-                                          &format),
+  CheckHResult(factory_->CreateTextFormat(face.family.c_str(), fonts_.Get(),
+                                          DWRITE_FONT_WEIGHT_NORMAL, DWRITE_FONT_STYLE_NORMAL,
+                                          DWRITE_FONT_STRETCH_NORMAL, font.Size, L"", &format),
                "CreateTextFormat");
   format->SetWordWrapping(DWRITE_WORD_WRAPPING_NO_WRAP);
   // The line box is the font's ascent plus descent, with no line gap, as the layout centres it.
-  format->SetLineSpacing(DWRITE_LINE_SPACING_METHOD_UNIFORM, font.Size * (face.ascent + face.descent),
-                         font.Size * face.ascent);
+  format->SetLineSpacing(DWRITE_LINE_SPACING_METHOD_UNIFORM,
+                         font.Size * (face.ascent + face.descent), font.Size * face.ascent);
   return format;
 }
 
-ComPtr<IDWriteTextLayout> DirectWriteText::Layout(std::string_view utf8, const TFontSpec& font, float width,
-                                                  float height) {
+ComPtr<IDWriteTextLayout> DirectWriteText::Layout(std::string_view utf8, const TFontSpec& font,
+                                                  float width, float height) {
   const ComPtr<IDWriteTextFormat> format = Format(font);
   const std::wstring text = Widen(utf8);
   ComPtr<IDWriteTextLayout> layout;
-  CheckHResult(factory_->CreateTextLayout(text.c_str(), Length(text), format.Get(), std::max(width, 0.0F),
-                                          std::max(height, 0.0F), &layout),
+  CheckHResult(factory_->CreateTextLayout(text.c_str(), Length(text), format.Get(),
+                                          std::max(width, 0.0F), std::max(height, 0.0F), &layout),
                "CreateTextLayout");
   return layout;
 }
@@ -121,10 +125,12 @@ float DirectWriteText::TextWidth(std::string_view utf8, const TFontSpec& font) {
   return metrics.widthIncludingTrailingWhitespace;
 }
 
-ComPtr<IDWriteTextLayout> DirectWriteText::CentredLine(std::string_view utf8, const TFontSpec& font, float width,
-                                                       float height) {
-  const LineKey key{std::string(utf8), {font.Family, std::bit_cast<std::uint32_t>(font.Size)},
-                    std::bit_cast<std::uint32_t>(width), std::bit_cast<std::uint32_t>(height)};
+ComPtr<IDWriteTextLayout> DirectWriteText::CentredLine(std::string_view utf8, const TFontSpec& font,
+                                                       float width, float height) {
+  const LineKey key{std::string(utf8),
+                    {font.Family, std::bit_cast<std::uint32_t>(font.Size)},
+                    std::bit_cast<std::uint32_t>(width),
+                    std::bit_cast<std::uint32_t>(height)};
   return lines_.Get(key, [&] {
     ComPtr<IDWriteTextLayout> layout = Layout(utf8, font, width, height);
     layout->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_CENTER);

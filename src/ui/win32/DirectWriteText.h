@@ -27,8 +27,9 @@ class DirectWriteText final : public TextMeasurer {
   // One unwrapped line centred both ways in a box of this size at the origin, the line
   // being as high as the font's ascent plus descent. Not to be changed: it is kept for the
   // next caller.
-  Microsoft::WRL::ComPtr<IDWriteTextLayout> CentredLine(std::string_view utf8, const TFontSpec& font,
-                                                        float width, float height);
+  Microsoft::WRL::ComPtr<IDWriteTextLayout> CentredLine(std::string_view utf8,
+                                                        const TFontSpec& font, float width,
+                                                        float height);
 
  private:
   struct Face {

@@ -15,7 +15,8 @@ UINT SystemDpi() {
     void operator()(HDC dc) const { ReleaseDC(nullptr, dc); }
   };
   const std::unique_ptr<std::remove_pointer_t<HDC>, ReleaseScreen> screen(GetDC(nullptr));
-  return screen ? static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSX)) : USER_DEFAULT_SCREEN_DPI;
+  return screen ? static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSX))
+                : USER_DEFAULT_SCREEN_DPI;
 }
 
 }  // namespace
@@ -23,8 +24,10 @@ UINT SystemDpi() {
 Dpi::Dpi() : shcore_(LoadLibraryW(L"shcore.dll")) {
   const HMODULE user32 = GetModuleHandleW(L"user32.dll");
   getDpiForWindow_ = Lookup<decltype(getDpiForWindow_)>(user32, "GetDpiForWindow");
-  adjustWindowRectExForDpi_ = Lookup<decltype(adjustWindowRectExForDpi_)>(user32, "AdjustWindowRectExForDpi");
-  if (shcore_) getDpiForMonitor_ = Lookup<GetDpiForMonitorFunction>(shcore_.get(), "GetDpiForMonitor");
+  adjustWindowRectExForDpi_ =
+      Lookup<decltype(adjustWindowRectExForDpi_)>(user32, "AdjustWindowRectExForDpi");
+  if (shcore_)
+    getDpiForMonitor_ = Lookup<GetDpiForMonitorFunction>(shcore_.get(), "GetDpiForMonitor");
 }
 
 UINT Dpi::ForWindow(HWND window) const {
@@ -33,7 +36,8 @@ UINT Dpi::ForWindow(HWND window) const {
   }
   if (getDpiForMonitor_) {
     UINT x = 0, y = 0;
-    if (SUCCEEDED(getDpiForMonitor_(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), kEffectiveDpi, &x, &y)) &&
+    if (SUCCEEDED(getDpiForMonitor_(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST),
+                                    kEffectiveDpi, &x, &y)) &&
         x)
       return x;
   }

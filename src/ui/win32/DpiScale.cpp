@@ -8,7 +8,8 @@ namespace ui::win32 {
 namespace {
 
 int Scaled(int pixelsAt96, unsigned dpi) {
-  return static_cast<int>((static_cast<long long>(pixelsAt96) * dpi + kDefaultDpi / 2) / kDefaultDpi);
+  return static_cast<int>((static_cast<long long>(pixelsAt96) * dpi + kDefaultDpi / 2) /
+                          kDefaultDpi);
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ std::string MessageOf(const std::exception_ptr& failure) {
 
 }  // namespace
 
-FramePainter::Outcome FramePainter::Paint(const TRectF& dirty, const TRectF& whole,
-                                          const std::function<void(Canvas&, const TRectF&)>& paint) noexcept {
+FramePainter::Outcome FramePainter::Paint(
+    const TRectF& dirty, const TRectF& whole,
+    const std::function<void(Canvas&, const TRectF&)>& paint) noexcept {
   if (inFrame_) {
     repaintAfterFrame_ = true;
     return {};

@@ -15,7 +15,8 @@ void CheckHResult(HRESULT result, const char* call) {
   throw std::runtime_error(std::string(call) + " failed with HRESULT " + code);
 }
 
-WindowClass::WindowClass(std::wstring name, WNDPROC procedure, UINT style, HICON icon, HBRUSH background)
+WindowClass::WindowClass(std::wstring name, WNDPROC procedure, UINT style, HICON icon,
+                         HBRUSH background)
     : name_(std::move(name)) {
   WNDCLASSEXW description{};
   description.cbSize = sizeof description;
@@ -27,7 +28,8 @@ WindowClass::WindowClass(std::wstring name, WNDPROC procedure, UINT style, HICON
   description.hbrBackground = background;
   description.lpszClassName = name_.c_str();
   if (!RegisterClassExW(&description))
-    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "RegisterClassExW");
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                            "RegisterClassExW");
 }
 
 WindowClass::~WindowClass() { UnregisterClassW(name_.c_str(), GetModuleHandleW(nullptr)); }

@@ -45,7 +45,8 @@ using WindowHandle = std::unique_ptr<std::remove_pointer_t<HWND>, DestroyDetache
 // The procedure of every window of ours: the object passed to CreateWindowExW is kept with
 // the window at WM_NCCREATE and takes each message from then on in HandleMessage.
 template <class Handler>
-LRESULT CALLBACK RoutedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+LRESULT CALLBACK RoutedWindowProc(HWND window, UINT message, WPARAM wParam,
+                                  LPARAM lParam) noexcept {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));

@@ -26,8 +26,9 @@ std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view id
   // A value that fills the buffer may have been cut short, so it is read again with more room.
   std::wstring value(64, L'\0');
   for (;;) {
-    const DWORD length = GetPrivateProfileStringW(wideSection.c_str(), wideIdent.c_str(), L"", value.data(),
-                                                  static_cast<DWORD>(value.size()), fileName_.c_str());
+    const DWORD length =
+        GetPrivateProfileStringW(wideSection.c_str(), wideIdent.c_str(), L"", value.data(),
+                                 static_cast<DWORD>(value.size()), fileName_.c_str());
     if (length + 1 < value.size()) {
       value.resize(length);
       break;

@@ -21,7 +21,9 @@ namespace {
 
 class Win32Platform;
 
-COLORREF ColorRefOf(TAlphaColor argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
+COLORREF ColorRefOf(TAlphaColor argb) {
+  return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
 
 // A timer of the platform's message-only window, known by an id that is never reused,
 // so a WM_TIMER still queued for a cancelled timer finds nothing to call.
@@ -46,7 +48,8 @@ class Win32Platform final : public Platform {
   }
   void RunLoop() override;
   void Quit() override { PostQuitMessage(0); }
-  std::unique_ptr<PlatformTimer> StartTimer(std::uint32_t intervalMs, std::function<void()> onTimer) override;
+  std::unique_ptr<PlatformTimer> StartTimer(std::uint32_t intervalMs,
+                                            std::function<void()> onTimer) override;
   TTimeOfDay LocalTime() override;
   std::filesystem::path ExecutablePath() override;
   TLook Look() override { return LookFor(version_); }
@@ -71,8 +74,9 @@ class Win32Platform final : public Platform {
   // laid out anew for every size.
   WindowClass frameClass_;
   WindowClass timerClass_;
-  WindowServices services_{frameClass_, direct2D_, text_, dpi_, icons_,
-                           [this](std::string_view message) { ShowError(message); }};
+  WindowServices services_{frameClass_, direct2D_,
+                           text_,       dpi_,
+                           icons_,      [this](std::string_view message) { ShowError(message); }};
   // Shared with a running callback, which may thereby destroy its own timer safely.
   std::map<UINT_PTR, std::shared_ptr<const std::function<void()>>> timers_;
   UINT_PTR lastTimerId_ = 0;
@@ -83,13 +87,15 @@ Win32Timer::~Win32Timer() { platform_.StopTimer(id_); }
 
 Win32Platform::Win32Platform(const TAppIdentity& identity)
     : icons_(Widen(identity.Icon.ResourceName)),
-      frameClass_(Widen(identity.WindowClass + ".Frame"), &RoutedWindowProc<Win32Window>, CS_HREDRAW | CS_VREDRAW,
-                  icons_.Shared(), background_.get()),
-      timerClass_(Widen(identity.WindowClass + ".Timers"), &RoutedWindowProc<Win32Platform>, 0, nullptr, nullptr),
+      frameClass_(Widen(identity.WindowClass + ".Frame"), &RoutedWindowProc<Win32Window>,
+                  CS_HREDRAW | CS_VREDRAW, icons_.Shared(), background_.get()),
+      timerClass_(Widen(identity.WindowClass + ".Timers"), &RoutedWindowProc<Win32Platform>, 0,
+                  nullptr, nullptr),
       timerWindow_(CreateWindowExW(0, timerClass_.Name(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    GetModuleHandleW(nullptr), this)) {
   if (!timerWindow_)
-    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                            "CreateWindowExW");
 }
 
 // GetVersionExW on purpose: without a supported-OS list in the manifest, Windows 8.1 and
@@ -112,7 +118,8 @@ void Win32Platform::RunLoop() {
   }
 }
 
-std::unique_ptr<PlatformTimer> Win32Platform::StartTimer(std::uint32_t intervalMs, std::function<void()> onTimer) {
+std::unique_ptr<PlatformTimer> Win32Platform::StartTimer(std::uint32_t intervalMs,
+                                                         std::function<void()> onTimer) {
   const UINT_PTR id = ++lastTimerId_;
   // A timer the system refuses simply never fires: the hands keep their last angles.
   if (SetTimer(timerWindow_.get(), id, intervalMs, nullptr))
@@ -125,7 +132,8 @@ void Win32Platform::StopTimer(UINT_PTR id) {
   timers_.erase(id);
 }
 
-LRESULT Win32Platform::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+LRESULT Win32Platform::HandleMessage(HWND window, UINT message, WPARAM wParam,
+                                     LPARAM lParam) noexcept {
   if (message != WM_TIMER) return DefWindowProcW(window, message, wParam, lParam);
   const auto found = timers_.find(wParam);
   if (found == timers_.end()) return 0;

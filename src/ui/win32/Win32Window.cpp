@@ -27,10 +27,12 @@ class PaintScope {
 PixelRect PixelRectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 HWND CreateFrameWindow(const WindowClass& windowClass, Win32Window* handler) {
-  const HWND window = CreateWindowExW(0, windowClass.Name(), L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr),
-                                      handler);
-  if (!window) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
+  const HWND window = CreateWindowExW(0, windowClass.Name(), L"", WS_OVERLAPPEDWINDOW,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), handler);
+  if (!window)
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                            "CreateWindowExW");
   return window;
 }
 
@@ -47,7 +49,9 @@ Win32Window::Win32Window(const WindowServices& services, WindowEvents& events)
   reporting_ = true;
 }
 
-void Win32Window::SetCaption(std::string_view utf8) { SetWindowTextW(window_.get(), Widen(utf8).c_str()); }
+void Win32Window::SetCaption(std::string_view utf8) {
+  SetWindowTextW(window_.get(), Widen(utf8).c_str());
+}
 
 void Win32Window::SetBounds(const TWindowRect& outer) {
   SetWindowPos(window_.get(), nullptr, outer.Left, outer.Top, outer.Width, outer.Height,
@@ -58,8 +62,9 @@ void Win32Window::SetClientSize(std::int32_t width, std::int32_t height) {
   const HWND window = window_.get();
   const float scale = ScaleOf(dpi_);
   const RECT client{0, 0, PixelsFor(width, scale), PixelsFor(height, scale)};
-  const RECT outer = services_.dpi.OuterFor(client, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
-                                            static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi_);
+  const RECT outer =
+      services_.dpi.OuterFor(client, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                             static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi_);
   SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -93,7 +98,8 @@ TWindowRect Win32Window::PlacementRect() const {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &monitor);
-    OffsetRect(&r, monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top);
+    OffsetRect(&r, monitor.rcWork.left - monitor.rcMonitor.left,
+               monitor.rcWork.top - monitor.rcMonitor.top);
   } else {
     GetWindowRect(window, &r);
   }
@@ -102,7 +108,7 @@ TWindowRect Win32Window::PlacementRect() const {
 
 void Win32Window::ReportPlacement() {
   const HWND window = window_.get();
-  const TWindowState state = IsIconic(window)  ? TWindowState::wsMinimized
+  const TWindowState state = IsIconic(window)   ? TWindowState::wsMinimized
                              : IsZoomed(window) ? TWindowState::wsMaximized
                                                 : TWindowState::wsNormal;
   if (state != state_) {
@@ -121,8 +127,9 @@ void Win32Window::Paint() {
     RECT client{};
     GetClientRect(window, &client);
     const float scale = ScaleOf(dpi_);
-    outcome = painter_.Paint(UnitsOf(PixelRectOf(paint.Dirty()), scale), UnitsOf(PixelRectOf(client), scale),
-                             [this](Canvas& canvas, const TRectF& area) { events_.Paint(canvas, area); });
+    outcome = painter_.Paint(
+        UnitsOf(PixelRectOf(paint.Dirty()), scale), UnitsOf(PixelRectOf(client), scale),
+        [this](Canvas& canvas, const TRectF& area) { events_.Paint(canvas, area); });
   }
   if (outcome.RepaintAll) InvalidateRect(window, nullptr, FALSE);
   // Told once the frame is over, so that the message box's own loop may paint the window.
@@ -158,7 +165,8 @@ void Win32Window::SetIcons(UINT dpi) {
   smallIcon_ = std::move(small);
 }
 
-LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wParam,
+                                   LPARAM lParam) noexcept {
   if (reporting_) {
     switch (message) {
       case WM_WINDOWPOSCHANGED:

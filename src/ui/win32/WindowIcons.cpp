@@ -7,7 +7,8 @@ namespace ui::win32 {
 IconLoader::IconLoader(std::wstring resourceName)
     : resourceName_(std::move(resourceName)), comctl32_(LoadLibraryW(L"comctl32.dll")) {
   if (comctl32_)
-    loadIconWithScaleDown_ = Lookup<LoadIconWithScaleDownFunction>(comctl32_.get(), "LoadIconWithScaleDown");
+    loadIconWithScaleDown_ =
+        Lookup<LoadIconWithScaleDownFunction>(comctl32_.get(), "LoadIconWithScaleDown");
 }
 
 IconHandle IconLoader::Load(int size) const {
@@ -16,9 +17,11 @@ IconHandle IconLoader::Load(int size) const {
   const wchar_t* name = resourceName_.c_str();
   if (loadIconWithScaleDown_) {
     HICON icon = nullptr;
-    if (SUCCEEDED(loadIconWithScaleDown_(program, name, size, size, &icon))) return IconHandle(icon);
+    if (SUCCEEDED(loadIconWithScaleDown_(program, name, size, size, &icon)))
+      return IconHandle(icon);
   }
-  return IconHandle(static_cast<HICON>(LoadImageW(program, name, IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+  return IconHandle(
+      static_cast<HICON>(LoadImageW(program, name, IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
 }
 
 HICON IconLoader::Shared() const {

@@ -48,8 +48,8 @@ bool BackBuffer::AllocatePixmap(int width, int height) {
   const auto window = static_cast<xcb_drawable_t>(window_);
   const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
       xcb_request_check(xcb, xcb_create_pixmap_checked(xcb, static_cast<std::uint8_t>(depth_), id,
-                                                      window, static_cast<std::uint16_t>(width),
-                                                      static_cast<std::uint16_t>(height))),
+                                                       window, static_cast<std::uint16_t>(width),
+                                                       static_cast<std::uint16_t>(height))),
       &std::free);
   if (error) return false;
   pixmap_ = {display_, id};

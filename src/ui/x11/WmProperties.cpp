@@ -80,9 +80,8 @@ void SetIcon(const Connection& connection, ::Window window) {
   for (std::size_t at = 0; at < icon.size(); at += piece.size()) {
     const std::size_t count = std::min(piece.size(), icon.size() - at);
     std::copy_n(icon.begin() + static_cast<std::ptrdiff_t>(at), count, piece.begin());
-    XChangeProperty(connection.Get(), window, connection.Atoms().NetWmIcon, XA_CARDINAL, 32,
-                    mode, reinterpret_cast<const unsigned char*>(piece.data()),
-                    static_cast<int>(count));
+    XChangeProperty(connection.Get(), window, connection.Atoms().NetWmIcon, XA_CARDINAL, 32, mode,
+                    reinterpret_cast<const unsigned char*>(piece.data()), static_cast<int>(count));
     mode = PropModeAppend;
   }
 }
@@ -137,7 +136,8 @@ void SetTitle(const Connection& connection, ::Window window, std::string_view ut
   std::string text(utf8);
   char* list[] = {text.data()};
   XTextProperty property{};
-  if (Xutf8TextListToTextProperty(connection.Get(), list, 1, XCompoundTextStyle, &property) < Success)
+  if (Xutf8TextListToTextProperty(connection.Get(), list, 1, XCompoundTextStyle, &property) <
+      Success)
     return;
   const XMemory<unsigned char> owned(property.value);
   XSetWMName(connection.Get(), window, &property);

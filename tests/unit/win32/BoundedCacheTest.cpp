@@ -43,8 +43,9 @@ TEST(BoundedCache, NeverKeepsMoreThanItsCapacity) {
 
 TEST(BoundedCache, AFailedMakeKeepsNothingAndIsTriedAgain) {
   BoundedCache<std::string, std::string> cache(2);
-  EXPECT_THROW(cache.Get("a", []() -> std::string { throw std::runtime_error("CreateTextFormat failed"); }),
-               std::runtime_error);
+  EXPECT_THROW(
+      cache.Get("a", []() -> std::string { throw std::runtime_error("CreateTextFormat failed"); }),
+      std::runtime_error);
   EXPECT_EQ(cache.Size(), 0U);
   CountingMaker maker;
   EXPECT_EQ(cache.Get("a", maker.For("a")), "value of a");

@@ -33,7 +33,9 @@ class TestCanvas final : public Canvas {
 
 // A canvas that cannot be made, as when the device refuses a brush.
 struct UnmakeableCanvas {
-  UnmakeableCanvas() { throw std::runtime_error("CreateSolidColorBrush failed with HRESULT 0x8899000C"); }
+  UnmakeableCanvas() {
+    throw std::runtime_error("CreateSolidColorBrush failed with HRESULT 0x8899000C");
+  }
 };
 
 enum class Frame { Presented, Lost, NoCanvas, CanvasFails };
@@ -105,8 +107,8 @@ TEST_F(FramePainterTest, AFailedFrameIsDroppedAndTheWholeWindowRepaintedWithNewR
 }
 
 TEST_F(FramePainterTest, AFailureThatRecursIsReportedOnceUntilAFrameSucceeds) {
-  surface.script = {Frame::NoCanvas, Frame::NoCanvas, Frame::NoCanvas, Frame::Presented, Frame::NoCanvas,
-                    Frame::NoCanvas};
+  surface.script = {Frame::NoCanvas,  Frame::NoCanvas, Frame::NoCanvas,
+                    Frame::Presented, Frame::NoCanvas, Frame::NoCanvas};
   EXPECT_FALSE(PaintDirty().Failure);
   const FramePainter::Outcome second = PaintDirty();
   EXPECT_EQ(second.Failure, "CreateSolidColorBrush failed with HRESULT 0x8899000C");

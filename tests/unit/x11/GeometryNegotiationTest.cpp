@@ -213,8 +213,7 @@ TEST(GeometryNegotiation, ALateAnswerDoesNotPassForTheAnswerToANewerRequest) {
   // The next request's answer comes soon after the first one's late answer.
   f.server.onConfigure = [&](const Configure& c) { f.ServerAnswers(250ms, c.request); };
   f.negotiation.SetClientSize(250, 180);
-  EXPECT_EQ(f.server.reports,
-            (std::vector<TWindowRect>{{0, 0, 200, 150}, {0, 0, 250, 180}}));
+  EXPECT_EQ(f.server.reports, (std::vector<TWindowRect>{{0, 0, 200, 150}, {0, 0, 250, 180}}));
 }
 
 TEST(GeometryNegotiation, ALateAnswerGivingWhatWasAskedForIsNotReportedAgain) {
