@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -40,6 +41,16 @@ TEST_P(TryStrToIntTest, NarrowAndWideAgree) {
 
 constexpr std::nullopt_t kFails = std::nullopt;
 
+// `count` copies of `c` between two texts. Appended rather than concatenated, which MinGW's GCC
+// 12 takes for an overlapping copy (-Wrestrict).
+std::string Padded(std::string_view before, std::size_t count, char c,
+                   std::string_view after = {}) {
+  std::string text(before);
+  text.append(count, c);
+  text.append(after);
+  return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, TryStrToIntTest,
     testing::Values(
@@ -48,15 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"-0", 0}, Case{"2147483647", 2147483647}, Case{"-2147483648", -2147483647 - 1},
         Case{"2147483648", kFails}, Case{"-2147483649", kFails}, Case{"99999999999", kFails},
         Case{"000000000000000000002147483647", 2147483647}, Case{std::string(10000, '9'), kFails},
-        Case{"-" + std::string(10000, '9'), kFails},
+        Case{Padded("-", 10000, '9'), kFails},
         // hexadecimal prefixes
         Case{"0x1F", 31}, Case{"0X1f", 31}, Case{"$1F", 31}, Case{"x1F", 31}, Case{"X1F", 31},
         Case{"$abcdef", 0xABCDEF}, Case{"0x", 0}, Case{"0X", 0}, Case{" 0x", 0}, Case{" 0x10", 16},
         // hexadecimal range: 32 bits taken as signed
         Case{"$FFFFFFFF", -1}, Case{"$80000000", -2147483647 - 1}, Case{"$7FFFFFFF", 2147483647},
-        Case{"$0000000FF", 255}, Case{"$" + std::string(10000, '0') + "1", 1},
-        Case{"$123456789", kFails}, Case{"$100000000", kFails},
-        Case{"$" + std::string(10000, 'F'), kFails},
+        Case{"$0000000FF", 255}, Case{Padded("$", 10000, '0', "1"), 1}, Case{"$123456789", kFails},
+        Case{"$100000000", kFails}, Case{Padded("$", 10000, 'F'), kFails},
         // nothing to convert
         Case{"", kFails}, Case{" ", kFails}, Case{"-", kFails}, Case{"+", kFails},
         Case{"$", kFails}, Case{"x", kFails}, Case{" $", kFails},
