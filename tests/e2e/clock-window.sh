@@ -43,6 +43,12 @@ window_painted() {
 
 close_clock() {
   wmctrl -ic "$CLOCK_WIN"
+  await_clock_exit
+}
+
+# Waits up to 10 s for the clock to end: CLOCK_RC is its exit code, or "timeout" once it has
+# been stopped.
+await_clock_exit() {
   if session_wait 10 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
     wait "$CLOCK_PID"
     CLOCK_RC=$?

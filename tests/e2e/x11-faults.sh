@@ -62,13 +62,8 @@ for signal in TERM INT HUP; do
     session_wait 5 moved || fail "SIG$signal: the window manager moved the window"
     sleep 0.2
     kill -s "$signal" "$CLOCK_PID"
-    if session_wait 10 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
-      wait "$CLOCK_PID"
-      rc=$?
-    else
-      rc=timeout
-    fi
-    check "SIG$signal: the program ends with exit code 0" test "$rc" = 0
+    await_clock_exit
+    check "SIG$signal: the program ends with exit code 0" test "$CLOCK_RC" = 0
     check "SIG$signal: the moved placement is written" test "$(stored "$dir")" = "220 160 300 250"
   else
     fail "SIG$signal: the window appears"
@@ -161,13 +156,8 @@ dir=$SESSION_TMP/server-gone
 if start_clock "$dir" "0 0 300 250"; then
   kill -KILL "$SESSION_XVFB_PID"
   { wait "$SESSION_XVFB_PID"; } 2>/dev/null
-  if session_wait 10 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
-    wait "$CLOCK_PID"
-    rc=$?
-  else
-    rc=timeout
-  fi
-  check "server gone: the program ends with exit code 1" test "$rc" = 1
+  await_clock_exit
+  check "server gone: the program ends with exit code 1" test "$CLOCK_RC" = 1
   check "server gone: one line of its own on stderr" \
     test "$(cat "$dir/stderr")" = "clock: the connection to the X display was lost"
   check "server gone: the placement file keeps its content" test "$(stored "$dir")" = "0 0 300 250"
