@@ -94,13 +94,13 @@ void TForm::Resize() {
   if (!loading_ && OnResize) Layout();
 }
 
-// A new layout may change any control, so the base is drawn anew, even when OnResize fails.
+// A new layout may change any control, so the layers are drawn anew, even when OnResize fails.
 void TForm::Layout() {
   struct Leave {
     TForm& form;
     ~Leave() {
       --form.layouts_;
-      form.native_->InvalidateBase();
+      form.native_->InvalidateLayers();
     }
   } leave{*this};
   ++layouts_;
@@ -177,7 +177,23 @@ void TForm::PaintBase(ui::Canvas& canvas, const TRectF& dirty) noexcept {
 }
 
 void TForm::PaintOverBase(ui::Canvas& canvas, const TRectF& dirty) noexcept {
-  PaintSpan(canvas, dirty, false, {BaseEnd(), ControlCount()});
+  PaintSpan(canvas, dirty, false, {BaseEnd(), TopBegin()});
+}
+
+void TForm::PaintTop(ui::Canvas& canvas, const TRectF& dirty) noexcept {
+  PaintSpan(canvas, dirty, false, {TopBegin(), ControlCount()});
+}
+
+TRectF TForm::TopArea() const noexcept {
+  const std::size_t begin = TopBegin();
+  TRectF area;
+  std::size_t number = 0;
+  const auto visit = [&](const auto& self, const TControl& control) -> void {
+    if (number++ >= begin) area = Union(area, control.ClientArea());
+    for (const TControl* child : control.Controls()) self(self, *child);
+  };
+  for (const TControl* control : controls_) visit(visit, *control);
+  return area;
 }
 
 void TForm::PaintSpan(ui::Canvas& canvas, const TRectF& dirty, bool background,
@@ -198,6 +214,20 @@ std::size_t TForm::BaseEnd() const {
   for (const TControl* control : controls_)
     if (FindMoving(*control, number)) break;
   return number;
+}
+
+// Just after the tree of the last moving control; where the base ends when none moves.
+std::size_t TForm::TopBegin() const {
+  std::size_t begin = 0;
+  std::size_t number = 0;
+  const auto visit = [&](const auto& self, const TControl& control) -> void {
+    const std::size_t own = number++;
+    if (std::ranges::find(moving_, &control) != moving_.end())
+      begin = std::max(begin, own + control.TreeSize());
+    for (const TControl* child : control.Controls()) self(self, *child);
+  };
+  for (const TControl* control : controls_) visit(visit, *control);
+  return moving_.empty() ? BaseEnd() : begin;
 }
 
 // Counts the controls before the first moving one in `control`'s tree; true when one was found.
@@ -234,13 +264,13 @@ void TForm::PaintBackground(ui::Canvas& canvas, const TRectF& dirty) const {
 
 void TForm::AddControl(TControl& control) { controls_.push_back(&control); }
 
-// A control's first change outside loading and layouts takes it, and all painted after it, off
-// the base.
+// A control's first change outside loading and layouts takes it off the base and the top, and
+// with it all painted between it and the other moving ones.
 void TForm::InvalidateArea(const TControl& source, const TRectF& area) {
   if (!loading_ && layouts_ == 0 && std::ranges::find(moving_, &source) == moving_.end()) {
-    const std::size_t baseEnd = BaseEnd();
+    const std::size_t baseEnd = BaseEnd(), topBegin = TopBegin();
     moving_.push_back(&source);
-    if (BaseEnd() != baseEnd) native_->InvalidateBase();
+    if (BaseEnd() != baseEnd || TopBegin() != topBegin) native_->InvalidateLayers();
   }
   native_->Invalidate(area);
 }

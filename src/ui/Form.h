@@ -86,9 +86,10 @@ class TForm : public TComponent, public ControlHost, private WindowEvents {
   void PaintBackground(ui::Canvas& canvas, const TRectF& dirty) const;
   void PaintSpan(ui::Canvas& canvas, const TRectF& dirty, bool background,
                  TPaintSpan span) noexcept;
-  // The base holds the background and the controls before the first one that changed outside
-  // a layout, in paint order; that and all after it go over the base.
+  // In paint order, the base holds the background and the controls before the first one that
+  // changed outside a layout, and the top those after the last one; the rest goes between.
   std::size_t BaseEnd() const;
+  std::size_t TopBegin() const;
   bool FindMoving(const TControl& control, std::size_t& number) const;
   std::size_t ControlCount() const;
 
@@ -99,6 +100,8 @@ class TForm : public TComponent, public ControlHost, private WindowEvents {
   void Paint(ui::Canvas& canvas, const TRectF& dirty) noexcept override;
   void PaintBase(ui::Canvas& canvas, const TRectF& dirty) noexcept override;
   void PaintOverBase(ui::Canvas& canvas, const TRectF& dirty) noexcept override;
+  void PaintTop(ui::Canvas& canvas, const TRectF& dirty) noexcept override;
+  TRectF TopArea() const noexcept override;
 
   void AddControl(TControl& control) override;
   void InvalidateArea(const TControl& source, const TRectF& area) override;

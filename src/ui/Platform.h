@@ -30,11 +30,15 @@ class WindowEvents {
   // Draw the client area within `dirty` (client units); the canvas is set up for client units.
   // The form clips to `dirty` itself, so a backend need not clip before it calls.
   virtual void Paint(Canvas& canvas, const TRectF& dirty) noexcept = 0;
-  // The same picture in two layers, for a window that keeps the lower one between frames:
-  // PaintBase draws the base, which holds until the form calls NativeWindow::InvalidateBase,
-  // and PaintOverBase what goes over it. Without layers, all of it goes over an empty base.
+  // The same picture in three layers, for a window that keeps the outer two between frames:
+  // PaintBase draws the base, PaintOverBase what changes over it, and PaintTop, on nothing,
+  // what lies on top of that within TopArea. Base and top hold until the form calls
+  // NativeWindow::InvalidateLayers. Without layers, all of it goes over an empty base.
   virtual void PaintBase(Canvas& /*canvas*/, const TRectF& /*dirty*/) noexcept {}
   virtual void PaintOverBase(Canvas& canvas, const TRectF& dirty) noexcept { Paint(canvas, dirty); }
+  virtual void PaintTop(Canvas& /*canvas*/, const TRectF& /*dirty*/) noexcept {}
+  // Client units; empty when nothing lies on top.
+  virtual TRectF TopArea() const noexcept { return {}; }
 };
 
 // A top-level window with caption bar, sizing frame, system menu, minimise and maximise boxes.
@@ -54,9 +58,9 @@ class NativeWindow {
   virtual void Show() = 0;
   // Marks an area of the client (client units) for repainting when the system asks.
   virtual void Invalidate(const TRectF& area) = 0;
-  // What WindowEvents::PaintBase draws is no longer what it drew, anywhere; a window that
-  // keeps no base ignores it.
-  virtual void InvalidateBase() {}
+  // What WindowEvents::PaintBase and PaintTop draw is no longer what they drew, anywhere; a
+  // window that keeps no layers ignores it.
+  virtual void InvalidateLayers() {}
   virtual TextMeasurer& Measurer() = 0;
 };
 

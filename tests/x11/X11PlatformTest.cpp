@@ -371,10 +371,12 @@ TEST(X11PlatformScale, ClientSizesAreInDeviceIndependentUnits) {
 namespace ui {
 namespace {
 
-// A picture in two layers: a grey ground with a dark disc as the base, a red bar over it.
+// A picture in three layers: a grey ground with a dark disc as the base, a red bar over it,
+// and on top a small white ring-edged knob the bar may pass under.
 struct Layered : WindowEventRecorder {
   float barLeft = 20;
   int basePaints = 0;
+  int topPaints = 0;
 
   void PaintBase(Canvas& canvas, const TRectF& dirty) noexcept override {
     ++basePaints;
@@ -385,7 +387,15 @@ struct Layered : WindowEventRecorder {
     painted.push_back(dirty);
     canvas.FillRect(Bar(), 0xFFFF0000);
   }
+  void PaintTop(Canvas& canvas, const TRectF& /*dirty*/) noexcept override {
+    ++topPaints;
+    canvas.FillCircle(kKnob, 12, 0xFFFFFFFF);
+    canvas.StrokeCircle(kKnob, 12, 2, 0xFF000000);
+  }
+  TRectF TopArea() const noexcept override { return {46, 66, 74, 94}; }
   TRectF Bar() const { return {barLeft, 30, barLeft + 10, 130}; }
+
+  static constexpr TPointF kKnob{60, 80};
 };
 
 class LayeredWindow : public WindowOnPlatform<Layered> {
@@ -437,9 +447,36 @@ TEST_F(LayeredWindow, AFrameOverTheKeptBaseShowsWhatAWholeRepaintShows) {
   const std::vector<unsigned long> frame = Pixels();
   ASSERT_FALSE(frame.empty());
 
-  window->InvalidateBase();
+  window->InvalidateLayers();
   window->Invalidate({0, 0, 300, 200});
   ASSERT_TRUE(RunUntil([&] { return events.basePaints > basePaints; }));
+  RunFor(100ms);
+  EXPECT_EQ(Pixels(), frame);
+}
+
+// The bar passes under the knob, which is laid over it from its own kept picture.
+TEST_F(LayeredWindow, TheTopLiesOverWhatChangesWithoutBeingPaintedAgain) {
+  const int topPaints = events.topPaints;
+  ASSERT_GE(topPaints, 1);
+  MoveBar(55);
+  events.painted.clear();
+  ASSERT_TRUE(RunUntil([this] { return !events.painted.empty(); }));
+  RunFor(100ms);
+  EXPECT_EQ(events.topPaints, topPaints);
+  const std::vector<unsigned long> frame = Pixels();
+  ASSERT_FALSE(frame.empty());
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display.get(), id, &attributes);
+  const auto at = [&](int x, int y) {
+    return frame[static_cast<std::size_t>(y * attributes.width + x)] & 0xFFFFFF;
+  };
+  EXPECT_EQ(at(60, 80), 0xFFFFFFU) << "the knob's face over the bar";
+  EXPECT_EQ(at(60, 50), 0xFF0000U) << "the bar beside the knob";
+  EXPECT_EQ(at(60, 68), 0x000000U) << "the knob's edge";
+
+  window->InvalidateLayers();
+  window->Invalidate({0, 0, 300, 200});
+  ASSERT_TRUE(RunUntil([&] { return events.topPaints > topPaints; }));
   RunFor(100ms);
   EXPECT_EQ(Pixels(), frame);
 }
@@ -449,9 +486,11 @@ TEST_F(LayeredWindow, ANewSizeHasTheBasePaintedAnew) {
   window->SetClientSize(260, 170);
   EXPECT_TRUE(RunUntil([&] { return events.basePaints > basePaints; }));
   events.basePaints = 0;
+  events.topPaints = 0;
   MoveBar(40);
   RunFor(200ms);
   EXPECT_EQ(events.basePaints, 0);
+  EXPECT_EQ(events.topPaints, 0);
 }
 
 }  // namespace

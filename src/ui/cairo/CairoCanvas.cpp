@@ -136,6 +136,23 @@ void CairoCanvas::CopyPixels(cairo_surface_t& source) {
   cairo_restore(cr);
 }
 
+void CairoCanvas::ComposePixels(cairo_surface_t& source) {
+  cairo_t* cr = cr_.get();
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, &source, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+void CairoCanvas::Clear() {
+  cairo_t* cr = cr_.get();
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
 void CairoCanvas::SetColor(TAlphaColor color) {
   auto channel = [color](int shift) { return ((color >> shift) & 0xFF) / 255.0; };
   cairo_set_source_rgba(cr_.get(), channel(16), channel(8), channel(0), channel(24));

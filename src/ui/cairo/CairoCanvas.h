@@ -31,6 +31,11 @@ class CairoCanvas : public Canvas {
   void ClipPixels(std::span<const PixelRect> area);
   // Replaces what lies within the clip with the same pixels of a surface of the same size.
   void CopyPixels(cairo_surface_t& source);
+  // Lays a surface's pixels, with their coverage, over the same pixels here: its device offset
+  // says where it lies.
+  void ComposePixels(cairo_surface_t& source);
+  // Makes what lies within the clip transparent.
+  void Clear();
 
  private:
   void SetColor(TAlphaColor color);

@@ -1,6 +1,7 @@
 #include "ui/x11/BackBuffer.h"
 
 #include <X11/Xlib-xcb.h>
+#include <cairo-xlib-xrender.h>
 #include <cairo-xlib.h>
 #include <xcb/xcb.h>
 
@@ -21,12 +22,12 @@ GcHandle CopyGc(Display* display, ::Window window) {
 
 }  // namespace
 
-BackBuffer::BackBuffer(Display* display, ::Window window, Visual* visual, int depth, double scale,
+BackBuffer::BackBuffer(Display* display, ::Window window, Content content, double scale,
                        cairo::FontSet& fonts, TooLarge tooLarge)
     : display_(display),
       window_(window),
-      visual_(visual),
-      depth_(depth),
+      content_(content),
+      depth_(content == Content::Opaque ? DefaultDepth(display, DefaultScreen(display)) : 32),
       scale_(scale),
       fonts_(fonts),
       tooLarge_(tooLarge),
@@ -66,19 +67,30 @@ void BackBuffer::Release() {
   pixmap_ = {};
 }
 
-bool BackBuffer::Fit(int width, int height) {
-  if (surface_ && width == width_ && height == height_) return false;
+bool BackBuffer::Fit(const PixelRect& area) {
+  if (surface_ && area == area_) return false;
   Release();
-  width_ = width;
-  height_ = height;
-  const bool allocated = AllocatePixmap(width, height);
+  area_ = area;
+  const bool allocated = AllocatePixmap(area.Width(), area.Height());
   if (!allocated && tooLarge_ == TooLarge::DrawNothing) return true;
-  const ::Drawable target = allocated ? pixmap_.get() : window_;
-  surface_.reset(cairo_xlib_surface_create(display_, target, visual_, width, height));
-  if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) return true;
+  surface_ = CreateSurface(allocated ? pixmap_.get() : window_);
+  if (!surface_ || cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) return true;
   cairo_surface_set_device_scale(surface_.get(), scale_, scale_);
+  cairo_surface_set_device_offset(surface_.get(), -area.Left, -area.Top);
   canvas_.emplace(*surface_, fonts_);
   return true;
+}
+
+// None on a server without XRender's ARGB32 format.
+cairo::SurfacePtr BackBuffer::CreateSurface(::Drawable target) const {
+  const int screen = DefaultScreen(display_);
+  if (content_ == Content::Opaque)
+    return cairo::SurfacePtr(cairo_xlib_surface_create(
+        display_, target, DefaultVisual(display_, screen), area_.Width(), area_.Height()));
+  XRenderPictFormat* format = XRenderFindStandardFormat(display_, PictStandardARGB32);
+  if (format == nullptr) return nullptr;
+  return cairo::SurfacePtr(cairo_xlib_surface_create_with_xrender_format(
+      display_, target, ScreenOfDisplay(display_, screen), format, area_.Width(), area_.Height()));
 }
 
 void BackBuffer::CopyToWindow(const PixelRect& area) {

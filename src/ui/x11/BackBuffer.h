@@ -13,28 +13,36 @@
 
 namespace ui::x11 {
 
+// What a buffer holds: pixels as the window shows them, or pixels with their coverage, to be
+// laid over others.
+enum class Content {
+  Opaque,
+  WithAlpha,
+};
+
 // What a buffer too large for a pixmap the server will give does.
 enum class TooLarge {
-  DrawOnWindow,  // the server clipping to what shows
+  DrawOnWindow,  // the server clipping to what shows; opaque buffers only
   DrawNothing,   // no painter
 };
 
-// A picture the size of the window, kept in a pixmap on the server: Cairo draws into it
-// through XRender and only the changed parts are copied to the window.
+// A picture of an area of the window, kept in a pixmap on the server: Cairo draws into it
+// through XRender in the window's coordinates, and only the changed parts are copied out.
 class BackBuffer {
  public:
-  BackBuffer(Display* display, ::Window window, Visual* visual, int depth, double scale,
+  BackBuffer(Display* display, ::Window window, Content content, double scale,
              cairo::FontSet& fonts, TooLarge tooLarge);
   ~BackBuffer();
   BackBuffer(const BackBuffer&) = delete;
   BackBuffer& operator=(const BackBuffer&) = delete;
 
-  // Sizes the buffer to the window; true when it was made anew and holds nothing yet.
+  // Sizes the buffer to an area of the window; true when it was made anew and holds nothing yet.
   // A size Cairo cannot draw at leaves no painter; the next size is tried afresh.
-  bool Fit(int width, int height);
+  bool Fit(const PixelRect& area);
   bool CanPaint() const { return canvas_.has_value(); }
   // Drawing goes straight to the window, so exposed parts must be painted, not copied.
   bool Direct() const { return !pixmap_; }
+  const PixelRect& Area() const { return area_; }
   // In device-independent units: the surface carries the desktop's scale.
   cairo::CairoCanvas& Painter() { return *canvas_; }
   cairo_surface_t& Surface() { return *surface_; }
@@ -45,17 +53,17 @@ class BackBuffer {
  private:
   // False when the server refuses, or the pixmap would be out of all measure to the screen.
   bool AllocatePixmap(int width, int height);
+  cairo::SurfacePtr CreateSurface(::Drawable target) const;
 
   Display* display_;
   ::Window window_;
-  Visual* visual_;
+  Content content_;
   int depth_;
   double scale_;
   cairo::FontSet& fonts_;
   TooLarge tooLarge_;
   GcHandle gc_;
-  int width_ = 0;
-  int height_ = 0;
+  PixelRect area_;
   PixmapHandle pixmap_;
   cairo::SurfacePtr surface_;
   std::optional<cairo::CairoCanvas> canvas_;

@@ -38,12 +38,9 @@ Presenter::Presenter(const Connection& connection, ::Window window, cairo::FontS
                      WindowEvents& events, int width, int height)
     : events_(events),
       scale_(connection.Scale()),
-      buffer_(connection.Get(), window, DefaultVisual(connection.Get(), connection.Screen()),
-              DefaultDepth(connection.Get(), connection.Screen()), scale_, fonts,
-              TooLarge::DrawOnWindow),
-      base_(connection.Get(), window, DefaultVisual(connection.Get(), connection.Screen()),
-            DefaultDepth(connection.Get(), connection.Screen()), scale_, fonts,
-            TooLarge::DrawNothing),
+      buffer_(connection.Get(), window, Content::Opaque, scale_, fonts, TooLarge::DrawOnWindow),
+      base_(connection.Get(), window, Content::Opaque, scale_, fonts, TooLarge::DrawNothing),
+      top_(connection.Get(), window, Content::WithAlpha, scale_, fonts, TooLarge::DrawNothing),
       sync_(connection.Get()),
       width_(width),
       height_(height),
@@ -85,16 +82,18 @@ void Presenter::PaintDue() {
   CopyExposed();
 }
 
-// A window drawn on directly has no buffer to copy from, so it keeps no base either.
+// A window drawn on directly has no buffer to copy from, so it keeps no layers either.
 void Presenter::Fit() {
-  if (!buffer_.Fit(width_, height_)) return;
+  if (!buffer_.Fit(Whole())) return;
   dirty_.Clear();
   dirty_.Add(Whole());
-  baseStale_ = true;
-  if (buffer_.Direct())
+  layersStale_ = true;
+  if (buffer_.Direct()) {
     base_.Release();
-  else
-    base_.Fit(width_, height_);
+    top_.Release();
+  } else {
+    base_.Fit(Whole());
+  }
 }
 
 // What the form paints into the buffer is then copied with the exposed areas.
@@ -107,22 +106,42 @@ void Presenter::PaintDirty() {
 }
 
 // One paint per rectangle: the server's masks for a shape then stay the size of the
-// rectangle, not of the shape's whole bounding box.
+// rectangle, not of the shape's whole bounding box. A top layer that could not be kept is
+// painted with each frame.
 void Presenter::PaintFrame(cairo::CairoCanvas& canvas, const std::vector<PixelRect>& area) {
   const bool onBase = base_.CanPaint();
-  if (onBase && baseStale_) events_.PaintBase(base_.Painter(), UnitsOf(Whole(), scale_));
-  baseStale_ = false;
+  if (onBase && layersStale_) PaintLayers();
+  layersStale_ = false;
   for (const PixelRect& r : area) {
     canvas.Save();
     canvas.ClipPixels({&r, 1});
-    if (onBase) {
-      canvas.CopyPixels(base_.Surface());
-      events_.PaintOverBase(canvas, UnitsOf(r, scale_));
+    const TRectF units = UnitsOf(r, scale_);
+    if (!onBase) {
+      events_.Paint(canvas, units);
     } else {
-      events_.Paint(canvas, UnitsOf(r, scale_));
+      canvas.CopyPixels(base_.Surface());
+      events_.PaintOverBase(canvas, units);
+      if (!top_.CanPaint())
+        events_.PaintTop(canvas, units);
+      else if (!Intersect(top_.Area(), r).IsEmpty())
+        canvas.ComposePixels(top_.Surface());
     }
     canvas.Restore();
   }
+}
+
+// The top layer's pixmap covers only the pixels its controls may touch.
+void Presenter::PaintLayers() {
+  events_.PaintBase(base_.Painter(), UnitsOf(Whole(), scale_));
+  const PixelRect top = Intersect(PixelsCovering(events_.TopArea(), scale_), Whole());
+  if (top.IsEmpty()) {
+    top_.Release();
+    return;
+  }
+  top_.Fit(top);
+  if (!top_.CanPaint()) return;
+  top_.Painter().Clear();
+  events_.PaintTop(top_.Painter(), UnitsOf(top, scale_));
 }
 
 void Presenter::CopyExposed() {

@@ -16,8 +16,9 @@ namespace ui::x11 {
 
 // What a window shows. Invalidated areas are painted by the form into the back buffer, then
 // copied to the window with the areas the server exposed; nothing is painted while nobody
-// can see the window. The form's base layer is kept in a second pixmap, painted only when the
-// form or a new size asks: a frame copies its dirty areas from there and paints over them.
+// can see the window. The form's base and top layers are kept in pixmaps of their own, painted
+// only when the form or a new size asks: a frame copies its dirty areas from the base, paints
+// what changes over them and lays the top over that.
 // The sync counter is answered once the frame for a new size is drawn.
 class Presenter {
  public:
@@ -28,7 +29,7 @@ class Presenter {
   XID SyncCounterId() const { return sync_.Id(); }
 
   void Invalidate(const TRectF& area);
-  void InvalidateBase() { baseStale_ = true; }
+  void InvalidateLayers() { layersStale_ = true; }
   void Exposed(const PixelRect& area);
   // Each configure notice, with the client size it gives.
   void Configured(int width, int height);
@@ -47,6 +48,7 @@ class Presenter {
   void PaintDirty();
   // Over its base where there is one, each rectangle of `area` on its own.
   void PaintFrame(cairo::CairoCanvas& canvas, const std::vector<PixelRect>& area);
+  void PaintLayers();
   // Copies the exposed areas from the buffer to the window.
   void CopyExposed();
   PixelRect Whole() const { return {0, 0, width_, height_}; }
@@ -55,7 +57,8 @@ class Presenter {
   const double scale_;
   BackBuffer buffer_;
   BackBuffer base_;
-  bool baseStale_ = true;
+  BackBuffer top_;  // the top layer's area only
+  bool layersStale_ = true;
   SyncCounter sync_;
   int width_;
   int height_;

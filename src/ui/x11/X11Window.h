@@ -34,7 +34,7 @@ class X11Window final : public NativeWindow,
   TSizeF ClientSize() const override;
   void Show() override;
   void Invalidate(const TRectF& area) override { presenter_.Invalidate(area); }
-  void InvalidateBase() override { presenter_.InvalidateBase(); }
+  void InvalidateLayers() override { presenter_.InvalidateLayers(); }
   TextMeasurer& Measurer() override { return fonts_; }
 
  private:
