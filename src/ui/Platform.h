@@ -64,10 +64,15 @@ class NativeWindow {
   virtual TextMeasurer& Measurer() = 0;
 };
 
-// A running timer; destroying it cancels it.
+// A timer of the platform, made stopped; destroying it cancels it. Start, Stop and the
+// destructor may each be called from inside the timer's own callback.
 class PlatformTimer {
  public:
   virtual ~PlatformTimer() = default;
+  // Calls the callback every intervalMs milliseconds, first one interval from now, cancelling
+  // the running count if there is one. A timer the system refuses never fires.
+  virtual void Start(std::uint32_t intervalMs) = 0;
+  virtual void Stop() = 0;
 };
 
 // The platform a backend provides: windows, the event loop, timers and the few system calls.
@@ -79,10 +84,9 @@ class Platform {
   virtual void RunLoop() = 0;
   // Posts the quit message; the loop ends when it takes it.
   virtual void Quit() = 0;
-  // Calls onTimer on the GUI thread every intervalMs milliseconds until the timer is destroyed,
-  // which onTimer itself may do. A timer the system refuses never fires.
-  virtual std::unique_ptr<PlatformTimer> StartTimer(std::uint32_t intervalMs,
-                                                    std::function<void()> onTimer) = 0;
+  // A stopped timer that, while it runs, calls onTimer on the GUI thread. Made once and
+  // started again as often as needed: a restart allocates nothing.
+  virtual std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTimer) = 0;
   // Throws std::system_error when the system's time cannot be turned into a time of day.
   virtual TTimeOfDay LocalTime() = 0;
   virtual std::filesystem::path ExecutablePath() = 0;

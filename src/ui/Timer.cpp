@@ -5,7 +5,9 @@
 namespace ui {
 
 TTimer::TTimer(TComponent* owner, std::string name, TApplication& application)
-    : TComponent(owner, std::move(name)), application_(application) {}
+    : TComponent(owner, std::move(name)),
+      application_(application),
+      timer_(application.Platform().CreateTimer([this] { Tick(); })) {}
 
 void TTimer::SetInterval(std::uint32_t milliseconds) {
   if (interval_ == milliseconds) return;
@@ -20,9 +22,10 @@ void TTimer::SetEnabled(bool enabled) {
 }
 
 void TTimer::Restart() {
-  running_.reset();
   if (enabled_ && interval_ > 0 && OnTimer)
-    running_ = application_.Platform().StartTimer(interval_, [this] { Tick(); });
+    timer_->Start(interval_);
+  else
+    timer_->Stop();
 }
 
 void TTimer::Tick() {

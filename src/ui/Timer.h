@@ -32,7 +32,8 @@ class TTimer : public TComponent {
   TApplication& application_;
   std::uint32_t interval_ = 1000;
   bool enabled_ = true;
-  std::unique_ptr<PlatformTimer> running_;
+  // Made once, with a callback that never changes; a restart only stops and starts it.
+  std::unique_ptr<PlatformTimer> timer_;
 };
 
 }  // namespace ui

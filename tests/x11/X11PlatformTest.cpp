@@ -55,8 +55,8 @@ class WindowOnPlatform : public ::testing::Test {
  protected:
   // Runs the loop for a while, as the program's main loop would.
   void RunFor(std::chrono::milliseconds time) {
-    const auto stop = platform->StartTimer(static_cast<std::uint32_t>(time.count()),
-                                           [this] { platform->Quit(); });
+    const auto stop = platform->CreateTimer([this] { platform->Quit(); });
+    stop->Start(static_cast<std::uint32_t>(time.count()));
     platform->RunLoop();
   }
   // Runs the loop until `done` holds, for at most five seconds.
@@ -164,17 +164,37 @@ TEST_F(X11Platform, PaintsWhatWasInvalidatedAndNothingWhenNothingWas) {
 TEST_F(X11Platform, ATimerMayBeDestroyedFromItsOwnCallback) {
   int ticks = 0;
   std::unique_ptr<PlatformTimer> timer;
-  timer = platform->StartTimer(10, [&] {
+  timer = platform->CreateTimer([&] {
     ++ticks;
     timer.reset();
   });
+  timer->Start(10);
   RunFor(100ms);
   EXPECT_EQ(ticks, 1);
 }
 
+// Started before the loop's own timer, it runs first even when both are due at once.
+TEST_F(X11Platform, ATimerStoppedInItsOwnCallbackWaitsUntilStartedAgain) {
+  int ticks = 0;
+  std::unique_ptr<PlatformTimer> timer;
+  timer = platform->CreateTimer([&] {
+    ++ticks;
+    timer->Stop();
+  });
+  RunFor(50ms);
+  EXPECT_EQ(ticks, 0) << "made stopped";
+  timer->Start(10);
+  RunFor(100ms);
+  EXPECT_EQ(ticks, 1);
+  timer->Start(10);
+  RunFor(100ms);
+  EXPECT_EQ(ticks, 2);
+}
+
 TEST_F(X11Platform, TimersKeepTheirInterval) {
   int ticks = 0;
-  const auto timer = platform->StartTimer(20, [&] { ++ticks; });
+  const auto timer = platform->CreateTimer([&] { ++ticks; });
+  timer->Start(20);
   const auto start = std::chrono::steady_clock::now();
   RunFor(210ms);
   const auto elapsed = std::chrono::steady_clock::now() - start;

@@ -60,9 +60,8 @@ std::filesystem::path HeadlessPlatform::ExecutablePath() {
   return *executable_;
 }
 
-std::unique_ptr<PlatformTimer> HeadlessPlatform::StartTimer(std::uint32_t intervalMs,
-                                                            std::function<void()> onTimer) {
-  return timers_.Start(intervalMs, std::move(onTimer));
+std::unique_ptr<PlatformTimer> HeadlessPlatform::CreateTimer(std::function<void()> onTimer) {
+  return timers_.Create(std::move(onTimer));
 }
 
 TTimeOfDay HeadlessPlatform::LocalTime() {

@@ -32,8 +32,7 @@ class HeadlessPlatform : public Platform {
   // open window to close and returns, even if no one quits.
   void RunLoop() override;
   void Quit() override;
-  std::unique_ptr<PlatformTimer> StartTimer(std::uint32_t intervalMs,
-                                            std::function<void()> onTimer) override;
+  std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTimer) override;
   TTimeOfDay LocalTime() override;
   // Throws when set to none, as where the system cannot tell the program's path.
   std::filesystem::path ExecutablePath() override;

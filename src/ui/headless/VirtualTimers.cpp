@@ -10,12 +10,27 @@ namespace {
 // interval from firing for ever within one Advance.
 constexpr std::uint32_t kShortestIntervalMs = 10;
 
+// Counts from the virtual clock's present.
+class VirtualTimer final : public PlatformTimer {
+ public:
+  VirtualTimer(TimerList<VirtualClock>& timers, const VirtualClock::time_point& now,
+               std::function<void()> onTimer)
+      : timer_(timers, std::move(onTimer)), now_(now) {}
+
+  void Start(std::uint32_t intervalMs) override {
+    timer_.Start(VirtualClock::duration{std::max(intervalMs, kShortestIntervalMs)}, now_);
+  }
+  void Stop() override { timer_.Stop(); }
+
+ private:
+  TimerList<VirtualClock>::Timer timer_;
+  const VirtualClock::time_point& now_;
+};
+
 }  // namespace
 
-std::unique_ptr<PlatformTimer> VirtualTimers::Start(std::uint32_t intervalMs,
-                                                    std::function<void()> onTimer) {
-  const VirtualClock::duration interval{std::max(intervalMs, kShortestIntervalMs)};
-  return timers_.Add(interval, std::move(onTimer), now_);
+std::unique_ptr<PlatformTimer> VirtualTimers::Create(std::function<void()> onTimer) {
+  return std::make_unique<VirtualTimer>(timers_, now_, std::move(onTimer));
 }
 
 // Stepping from deadline to deadline, no timer is ever late, so each keeps its rhythm exactly.

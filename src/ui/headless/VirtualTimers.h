@@ -28,14 +28,16 @@ class VirtualTimers {
   VirtualTimers(const VirtualTimers&) = delete;
   VirtualTimers& operator=(const VirtualTimers&) = delete;
 
-  // First due one interval from now. The handle must not outlive this object.
-  std::unique_ptr<PlatformTimer> Start(std::uint32_t intervalMs, std::function<void()> onTimer);
+  // A stopped timer; started, it is first due one interval from now. It must not outlive
+  // this object.
+  std::unique_ptr<PlatformTimer> Create(std::function<void()> onTimer);
   // Moves the clock on, firing each timer as it falls due, earliest first (the one started
   // first when two fall due together); each callback sees Now() at its due time.
   void Advance(std::uint64_t milliseconds);
   // Milliseconds since this object was made.
   std::uint64_t Now() const { return now_.time_since_epoch().count(); }
-  std::size_t RunningCount() const { return timers_.Size(); }
+  // Timers made and not yet destroyed, running or not.
+  std::size_t Count() const { return timers_.Size(); }
 
  private:
   TimerList<VirtualClock> timers_;

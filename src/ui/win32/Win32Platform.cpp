@@ -25,14 +25,17 @@ COLORREF ColorRefOf(TAlphaColor argb) {
   return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
 
-// A timer of the platform's message-only window, known by an id that is never reused,
-// so a WM_TIMER still queued for a cancelled timer finds nothing to call.
+// A timer of the platform's message-only window. Each stop gives it an id never used before,
+// so a WM_TIMER still queued from a cancelled count finds nothing to call.
 class Win32Timer final : public PlatformTimer {
  public:
   Win32Timer(Win32Platform& platform, UINT_PTR id) : platform_(platform), id_(id) {}
   ~Win32Timer() override;
   Win32Timer(const Win32Timer&) = delete;
   Win32Timer& operator=(const Win32Timer&) = delete;
+
+  void Start(std::uint32_t intervalMs) override;
+  void Stop() override;
 
  private:
   Win32Platform& platform_;
@@ -48,15 +51,17 @@ class Win32Platform final : public Platform {
   }
   void RunLoop() override;
   void Quit() override { PostQuitMessage(0); }
-  std::unique_ptr<PlatformTimer> StartTimer(std::uint32_t intervalMs,
-                                            std::function<void()> onTimer) override;
+  std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTimer) override;
   TTimeOfDay LocalTime() override;
   std::filesystem::path ExecutablePath() override;
   TLook Look() override { return LookFor(version_); }
   std::string DefaultFontFamily() override { return DefaultFontFamilyFor(version_); }
   void ShowError(std::string_view message) override;
 
-  void StopTimer(UINT_PTR id);
+  // Each returns the id the timer goes by from then on.
+  UINT_PTR StartTimer(UINT_PTR id, std::uint32_t intervalMs);
+  UINT_PTR StopTimer(UINT_PTR id);
+  void DestroyTimer(UINT_PTR id);
   // Every message of the timer window, from WM_NCCREATE on.
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
@@ -83,7 +88,9 @@ class Win32Platform final : public Platform {
   WindowHandle timerWindow_;
 };
 
-Win32Timer::~Win32Timer() { platform_.StopTimer(id_); }
+Win32Timer::~Win32Timer() { platform_.DestroyTimer(id_); }
+void Win32Timer::Start(std::uint32_t intervalMs) { id_ = platform_.StartTimer(id_, intervalMs); }
+void Win32Timer::Stop() { id_ = platform_.StopTimer(id_); }
 
 Win32Platform::Win32Platform(const TAppIdentity& identity)
     : icons_(Widen(identity.Icon.ResourceName)),
@@ -118,16 +125,28 @@ void Win32Platform::RunLoop() {
   }
 }
 
-std::unique_ptr<PlatformTimer> Win32Platform::StartTimer(std::uint32_t intervalMs,
-                                                         std::function<void()> onTimer) {
+std::unique_ptr<PlatformTimer> Win32Platform::CreateTimer(std::function<void()> onTimer) {
   const UINT_PTR id = ++lastTimerId_;
-  // A timer the system refuses simply never fires: the hands keep their last angles.
-  if (SetTimer(timerWindow_.get(), id, intervalMs, nullptr))
-    timers_.emplace(id, std::make_shared<const std::function<void()>>(std::move(onTimer)));
+  timers_.emplace(id, std::make_shared<const std::function<void()>>(std::move(onTimer)));
   return std::make_unique<Win32Timer>(*this, id);
 }
 
-void Win32Platform::StopTimer(UINT_PTR id) {
+UINT_PTR Win32Platform::StartTimer(UINT_PTR id, std::uint32_t intervalMs) {
+  const UINT_PTR fresh = StopTimer(id);
+  // A timer the system refuses simply never fires: the hands keep their last angles.
+  SetTimer(timerWindow_.get(), fresh, intervalMs, nullptr);
+  return fresh;
+}
+
+// The callback moves to a new id in the same map node, which allocates nothing.
+UINT_PTR Win32Platform::StopTimer(UINT_PTR id) {
+  KillTimer(timerWindow_.get(), id);
+  auto node = timers_.extract(id);
+  node.key() = ++lastTimerId_;
+  return timers_.insert(std::move(node)).position->first;
+}
+
+void Win32Platform::DestroyTimer(UINT_PTR id) {
   KillTimer(timerWindow_.get(), id);
   timers_.erase(id);
 }

@@ -17,6 +17,25 @@ std::unique_ptr<Platform> CreatePlatform(const TAppIdentity& identity) {
 
 namespace ui::x11 {
 
+namespace {
+
+// Counts from the steady clock's present.
+class X11Timer final : public PlatformTimer {
+ public:
+  X11Timer(TimerList<Clock>& timers, std::function<void()> onTimer)
+      : timer_(timers, std::move(onTimer)) {}
+
+  void Start(std::uint32_t intervalMs) override {
+    timer_.Start(std::chrono::milliseconds(intervalMs), Clock::now());
+  }
+  void Stop() override { timer_.Stop(); }
+
+ private:
+  TimerList<Clock>::Timer timer_;
+};
+
+}  // namespace
+
 std::unique_ptr<NativeWindow> X11Platform::CreateNativeWindow(WindowEvents& events) {
   return std::make_unique<X11Window>(connection_, fonts_, events);
 }
@@ -35,9 +54,8 @@ void X11Platform::RunLoop() {
   quitting_ = false;
 }
 
-std::unique_ptr<PlatformTimer> X11Platform::StartTimer(std::uint32_t intervalMs,
-                                                       std::function<void()> onTimer) {
-  return timers_.Add(std::chrono::milliseconds(intervalMs), std::move(onTimer), Clock::now());
+std::unique_ptr<PlatformTimer> X11Platform::CreateTimer(std::function<void()> onTimer) {
+  return std::make_unique<X11Timer>(timers_, std::move(onTimer));
 }
 
 TTimeOfDay X11Platform::LocalTime() { return localClock_.Read(Clock::now()); }

@@ -26,8 +26,7 @@ class X11Platform final : public Platform {
   std::unique_ptr<NativeWindow> CreateNativeWindow(WindowEvents& events) override;
   void RunLoop() override;
   void Quit() override { quitting_ = true; }
-  std::unique_ptr<PlatformTimer> StartTimer(std::uint32_t intervalMs,
-                                            std::function<void()> onTimer) override;
+  std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTimer) override;
   TTimeOfDay LocalTime() override;
   std::filesystem::path ExecutablePath() override;
   TLook Look() override { return TLook::win8style; }

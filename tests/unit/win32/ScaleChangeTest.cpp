@@ -44,9 +44,7 @@ class ScaledPlatform final : public Platform {
   }
   void RunLoop() override {}
   void Quit() override {}
-  std::unique_ptr<PlatformTimer> StartTimer(std::uint32_t, std::function<void()>) override {
-    return nullptr;
-  }
+  std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()>) override { return nullptr; }
   TTimeOfDay LocalTime() override { return {}; }
   std::filesystem::path ExecutablePath() override { return "clock.exe"; }
   TLook Look() override { return TLook::win8style; }
