@@ -449,6 +449,21 @@ class LayeredWindow : public WindowOnPlatform<Layered> {
     window->Invalidate(before);
     window->Invalidate(events.Bar());
   }
+  // Moves the bar and waits until its frame is shown.
+  void MoveBarAndWait(float left) {
+    MoveBar(left);
+    events.painted.clear();
+    ASSERT_TRUE(RunUntil([this] { return !events.painted.empty(); }));
+    RunFor(100ms);
+  }
+  // Has the kept layers and the whole client painted anew, and waits until they are shown.
+  void RepaintEverything() {
+    const int basePaints = events.basePaints;
+    window->InvalidateLayers();
+    window->Invalidate({0, 0, 300, 200});
+    ASSERT_TRUE(RunUntil([&] { return events.basePaints > basePaints; }));
+    RunFor(100ms);
+  }
 
   std::unique_ptr<Display, DisplayCloser> display;
   ::Window id = 0;
@@ -459,18 +474,12 @@ class LayeredWindow : public WindowOnPlatform<Layered> {
 TEST_F(LayeredWindow, AFrameOverTheKeptBaseShowsWhatAWholeRepaintShows) {
   const int basePaints = events.basePaints;
   ASSERT_GE(basePaints, 1);
-  MoveBar(150);
-  events.painted.clear();
-  ASSERT_TRUE(RunUntil([this] { return !events.painted.empty(); }));
-  RunFor(100ms);
+  ASSERT_NO_FATAL_FAILURE(MoveBarAndWait(150));
   EXPECT_EQ(events.basePaints, basePaints);
   const std::vector<unsigned long> frame = Pixels();
   ASSERT_FALSE(frame.empty());
 
-  window->InvalidateLayers();
-  window->Invalidate({0, 0, 300, 200});
-  ASSERT_TRUE(RunUntil([&] { return events.basePaints > basePaints; }));
-  RunFor(100ms);
+  ASSERT_NO_FATAL_FAILURE(RepaintEverything());
   EXPECT_EQ(Pixels(), frame);
 }
 
@@ -478,10 +487,7 @@ TEST_F(LayeredWindow, AFrameOverTheKeptBaseShowsWhatAWholeRepaintShows) {
 TEST_F(LayeredWindow, TheTopLiesOverWhatChangesWithoutBeingPaintedAgain) {
   const int topPaints = events.topPaints;
   ASSERT_GE(topPaints, 1);
-  MoveBar(55);
-  events.painted.clear();
-  ASSERT_TRUE(RunUntil([this] { return !events.painted.empty(); }));
-  RunFor(100ms);
+  ASSERT_NO_FATAL_FAILURE(MoveBarAndWait(55));
   EXPECT_EQ(events.topPaints, topPaints);
   const std::vector<unsigned long> frame = Pixels();
   ASSERT_FALSE(frame.empty());
@@ -494,10 +500,8 @@ TEST_F(LayeredWindow, TheTopLiesOverWhatChangesWithoutBeingPaintedAgain) {
   EXPECT_EQ(at(60, 50), 0xFF0000U) << "the bar beside the knob";
   EXPECT_EQ(at(60, 68), 0x000000U) << "the knob's edge";
 
-  window->InvalidateLayers();
-  window->Invalidate({0, 0, 300, 200});
-  ASSERT_TRUE(RunUntil([&] { return events.topPaints > topPaints; }));
-  RunFor(100ms);
+  ASSERT_NO_FATAL_FAILURE(RepaintEverything());
+  EXPECT_GT(events.topPaints, topPaints);
   EXPECT_EQ(Pixels(), frame);
 }
 
