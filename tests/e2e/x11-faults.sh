@@ -26,7 +26,9 @@ start_clock() {
   if (($# > 0)); then "$@" "$dir/clock" & else "$dir/clock" 2>"$dir/stderr" & fi
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
-  session_wait 10 find_window "$CLOCK_PID"
+  # A window of 32767 x 32767 is drawn directly, and the server takes seconds over its first
+  # face before it answers anyone, more so when the machine is busy.
+  session_wait 30 find_window "$CLOCK_PID"
 }
 
 # The placement file as "X Y W H".
