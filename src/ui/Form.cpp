@@ -187,12 +187,9 @@ void TForm::PaintTop(ui::Canvas& canvas, const TRectF& dirty) noexcept {
 TRectF TForm::TopArea() const noexcept {
   const std::size_t begin = TopBegin();
   TRectF area;
-  std::size_t number = 0;
-  const auto visit = [&](const auto& self, const TControl& control) -> void {
-    if (number++ >= begin) area = Union(area, control.ClientArea());
-    for (const TControl* child : control.Controls()) self(self, *child);
-  };
-  for (const TControl* control : controls_) visit(visit, *control);
+  EachInPaintOrder([&](const TControl& control, std::size_t number) {
+    if (number >= begin) area = Union(area, control.ClientArea());
+  });
   return area;
 }
 
@@ -209,34 +206,37 @@ void TForm::PaintSpan(ui::Canvas& canvas, const TRectF& dirty, bool background,
   });
 }
 
+// Where the first moving control stands.
 std::size_t TForm::BaseEnd() const {
-  std::size_t number = 0;
-  for (const TControl* control : controls_)
-    if (FindMoving(*control, number)) break;
-  return number;
+  std::size_t end = ControlCount();
+  EachInPaintOrder([&](const TControl& control, std::size_t number) {
+    if (IsMoving(control)) end = std::min(end, number);
+  });
+  return end;
 }
 
 // Just after the tree of the last moving control; where the base ends when none moves.
 std::size_t TForm::TopBegin() const {
+  if (moving_.empty()) return ControlCount();
   std::size_t begin = 0;
-  std::size_t number = 0;
-  const auto visit = [&](const auto& self, const TControl& control) -> void {
-    const std::size_t own = number++;
-    if (std::ranges::find(moving_, &control) != moving_.end())
-      begin = std::max(begin, own + control.TreeSize());
-    for (const TControl* child : control.Controls()) self(self, *child);
-  };
-  for (const TControl* control : controls_) visit(visit, *control);
-  return moving_.empty() ? BaseEnd() : begin;
+  EachInPaintOrder([&](const TControl& control, std::size_t number) {
+    if (IsMoving(control)) begin = std::max(begin, number + control.TreeSize());
+  });
+  return begin;
 }
 
-// Counts the controls before the first moving one in `control`'s tree; true when one was found.
-bool TForm::FindMoving(const TControl& control, std::size_t& number) const {
-  if (std::ranges::find(moving_, &control) != moving_.end()) return true;
-  ++number;
-  for (const TControl* child : control.Controls())
-    if (FindMoving(*child, number)) return true;
-  return false;
+bool TForm::IsMoving(const TControl& control) const {
+  return std::ranges::find(moving_, &control) != moving_.end();
+}
+
+template <class Visit>
+void TForm::EachInPaintOrder(Visit&& visit) const {
+  std::size_t number = 0;
+  const auto walk = [&](const auto& self, const TControl& control) -> void {
+    visit(control, number++);
+    for (const TControl* child : control.Controls()) self(self, *child);
+  };
+  for (const TControl* control : controls_) walk(walk, *control);
 }
 
 std::size_t TForm::ControlCount() const {
@@ -267,7 +267,7 @@ void TForm::AddControl(TControl& control) { controls_.push_back(&control); }
 // A control's first change outside loading and layouts takes it off the base and the top, and
 // with it all painted between it and the other moving ones.
 void TForm::InvalidateArea(const TControl& source, const TRectF& area) {
-  if (!loading_ && layouts_ == 0 && std::ranges::find(moving_, &source) == moving_.end()) {
+  if (!loading_ && layouts_ == 0 && !IsMoving(source)) {
     const std::size_t baseEnd = BaseEnd(), topBegin = TopBegin();
     moving_.push_back(&source);
     if (BaseEnd() != baseEnd || TopBegin() != topBegin) native_->InvalidateLayers();

@@ -90,7 +90,10 @@ class TForm : public TComponent, public ControlHost, private WindowEvents {
   // changed outside a layout, and the top those after the last one; the rest goes between.
   std::size_t BaseEnd() const;
   std::size_t TopBegin() const;
-  bool FindMoving(const TControl& control, std::size_t& number) const;
+  bool IsMoving(const TControl& control) const;
+  // Calls visit(control, number) for every control, numbered in paint order.
+  template <class Visit>
+  void EachInPaintOrder(Visit&& visit) const;
   std::size_t ControlCount() const;
 
   void BoundsChanged(const TWindowRect& outer) noexcept override;
