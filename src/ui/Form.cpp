@@ -155,7 +155,10 @@ void TForm::ScaleChanged() noexcept {
   Dispatch([&] { Resize(); });
 }
 
+// The session's end asks as the user does; a request after the close has run, such as one
+// the window system had queued before it, finds the program already ending.
 void TForm::CloseRequested() noexcept {
+  if (std::exchange(closed_, true)) return;
   TCloseAction action = TCloseAction::caHide;
   Dispatch([&] {
     if (OnClose) OnClose(this, action);

@@ -121,6 +121,7 @@ class TForm : public TComponent, public ControlHost, private WindowEvents {
   TWindowState state_ = TWindowState::wsNormal;
   bool visible_ = false;
   bool loading_ = true;
+  bool closed_ = false;
   int layouts_ = 0;  // OnResize calls under way
   int nativeCalls_ = 0;
   std::exception_ptr pending_;

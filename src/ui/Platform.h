@@ -25,7 +25,9 @@ class WindowEvents {
   // The window's scale changed without a change of its outer size: the client size in units
   // is new all the same. Backends whose scale never changes do not call it.
   virtual void ScaleChanged() noexcept {}
-  // The user asked to close the window (close button, system menu, Alt+F4, WM_DELETE_WINDOW).
+  // The user asked to close the window (close button, system menu, Alt+F4, WM_DELETE_WINDOW),
+  // or the session is ending and the program with it (logout, shutdown, the display gone).
+  // The close runs before this returns; the system may end the process as soon as it has.
   virtual void CloseRequested() noexcept = 0;
   // Draw the client area within `dirty` (client units); the canvas is set up for client units.
   // The form clips to `dirty` itself, so a backend need not clip before it calls.

@@ -154,15 +154,20 @@ fi
 
 # --- the X server going away (last: it ends the session) ---------------------------------------
 
+# As at the end of an X session: the placement the window last had is written all the same.
 dir=$SESSION_TMP/server-gone
 if start_clock "$dir" "0 0 300 250"; then
+  wmctrl -ir "$CLOCK_WIN" -e 0,140,90,-1,-1
+  moved() { [[ $(outer_rect) == "140 90 300 250" ]]; }
+  session_wait 5 moved || fail "server gone: the window manager moved the window"
+  sleep 0.2
   kill -KILL "$SESSION_XVFB_PID"
   { wait "$SESSION_XVFB_PID"; } 2>/dev/null
   await_clock_exit
   check "server gone: the program ends with exit code 1" test "$CLOCK_RC" = 1
   check "server gone: one line of its own on stderr" \
     test "$(cat "$dir/stderr")" = "clock: the connection to the X display was lost"
-  check "server gone: the placement file keeps its content" test "$(stored "$dir")" = "0 0 300 250"
+  check "server gone: the moved placement is written" test "$(stored "$dir")" = "140 90 300 250"
 fi
 
 checks_summary

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -147,6 +148,23 @@ TEST(ClockClose, EndsTheProgramEvenWhenItsHandlerFails) {
   run.Run();
   EXPECT_EQ(run.Platform().Errors(), (std::vector<std::string>{"close failed"}));
   EXPECT_FALSE(reached);
+}
+
+// The session's end closes as the user does, once: a close request queued behind it, or made
+// after the loop has ended, neither runs FormClose again nor touches the file.
+TEST(ClockClose, TheSessionsEndWritesThePlacementOnceAndLaterRequestsChangeNothing) {
+  ClockRun run;
+  run.Then([&] {
+    run.Window().UserMove(33, 44);
+    run.Platform().EndSession();
+    run.Window().UserMove(55, 66);
+    run.Window().UserClose();
+  });
+  run.Run();
+  run.Window().UserClose();
+  const auto closes = std::ranges::count(run.Events(), std::string("FormClose"));
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(run.ReadIni(), "[Form]\r\nX=33\r\nY=44\r\nW=200\r\nH=160\r\n");
 }
 
 // Without a path there is no placement to read or write: the window starts at the defaults

@@ -11,6 +11,8 @@ struct AtomSet {
   Atom WmProtocols;
   Atom WmDeleteWindow;
   Atom WmState;
+  Atom WmClientLeader;
+  Atom SmClientId;
   Atom Utf8String;
   Atom NetSupported;
   Atom NetWmName;

@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -22,14 +23,7 @@ namespace {
 // it in its own words there instead.
 int SayNothing(Display* /*display*/) { return 0; }
 
-[[noreturn]] void ConnectionLost(Display* /*display*/, void* identity) {
-  const std::string line = static_cast<const TAppIdentity*>(identity)->Name +
-                           ": the connection to the X display was lost\n";
-  std::fputs(line.c_str(), stderr);
-  std::_Exit(1);
-}
-
-DisplayPtr OpenDisplay(const TAppIdentity& identity) {
+DisplayPtr OpenDisplay() {
   XSetIOErrorHandler(SayNothing);
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0')
@@ -37,8 +31,6 @@ DisplayPtr OpenDisplay(const TAppIdentity& identity) {
   DisplayPtr display(XOpenDisplay(name));
   if (!display)
     throw std::runtime_error(std::string("cannot connect to the X display \"") + name + "\"");
-  // Xlib hands the pointer back as it was; the handler only reads through it.
-  XSetIOErrorExitHandler(display.get(), ConnectionLost, const_cast<TAppIdentity*>(&identity));
   return display;
 }
 
@@ -58,9 +50,23 @@ int PollTimeout(std::optional<Clock::time_point> deadline) {
 
 Connection::Connection(const TAppIdentity& identity)
     : identity_(identity),
-      display_(OpenDisplay(identity_)),
+      display_(OpenDisplay()),
       atoms_(display_.get()),
-      scale_(DesktopScale(display_.get())) {}
+      scale_(DesktopScale(display_.get())) {
+  XSetIOErrorExitHandler(display_.get(), &Connection::Lost, this);
+}
+
+// The server is gone, as at the end of an X session: the windows take their close path, which
+// needs nothing of the server, before the program says why it ends. Xlib does not let the
+// program go on from here.
+void Connection::Lost(Display* /*display*/, void* self) {
+  auto& connection = *static_cast<Connection*>(self);
+  connection.RequestClose();
+  const std::string line =
+      connection.identity_.Name + ": the connection to the X display was lost\n";
+  std::fputs(line.c_str(), stderr);
+  std::_Exit(1);
+}
 
 bool Connection::WindowManagerSupports(::Atom hint) const {
   ::Atom type = 0;
@@ -109,7 +115,9 @@ void Connection::RequestClose() {
       found->second->CloseRequested();
 }
 
-bool Connection::Wait(std::optional<Clock::time_point> deadline, int alsoWatched) {
+void Connection::Wait(std::optional<Clock::time_point> deadline, std::span<Watched> watched) {
+  if (watched.size() > kMostWatched) throw std::logic_error("Connection::Wait: too many to watch");
+  for (Watched& w : watched) w.Readable = false;
   Display* display = display_.get();
   // XFlush reads as well as writes, so it runs only when requests were made since the last.
   if (NextRequest(display) != flushedRequest_) {
@@ -117,13 +125,16 @@ bool Connection::Wait(std::optional<Clock::time_point> deadline, int alsoWatched
     flushedRequest_ = NextRequest(display);
   }
   // A round trip may have queued events that the socket no longer shows.
-  if (XEventsQueued(display, QueuedAlready) > 0) return false;
-  pollfd watched[] = {{ConnectionNumber(display), POLLIN, 0}, {alsoWatched, POLLIN, 0}};
-  const nfds_t count = alsoWatched == -1 ? 1 : 2;
-  if (poll(watched, count, PollTimeout(deadline)) <= 0) return false;
-  // An error or hang-up counts as input too: Xlib's read then reports it.
-  readable_ = watched[0].revents != 0;
-  return count == 2 && watched[1].revents != 0;
+  if (XEventsQueued(display, QueuedAlready) > 0) return;
+  // poll passes over the negative descriptors of what is not there.
+  std::array<pollfd, 1 + kMostWatched> polled{};
+  polled[0] = {ConnectionNumber(display), POLLIN, 0};
+  for (std::size_t i = 0; i < watched.size(); ++i)
+    polled[1 + i] = {watched[i].Descriptor, POLLIN, 0};
+  if (poll(polled.data(), 1 + watched.size(), PollTimeout(deadline)) <= 0) return;
+  // An error or hang-up counts as input too: the reader then reports it.
+  readable_ = polled[0].revents != 0;
+  for (std::size_t i = 0; i < watched.size(); ++i) watched[i].Readable = polled[1 + i].revents != 0;
 }
 
 bool Connection::WaitUntil(const std::function<bool()>& done, Clock::duration timeout) {

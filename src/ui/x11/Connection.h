@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 
 #include "ui/AppIdentity.h"
 #include "ui/x11/Atoms.h"
@@ -33,10 +34,11 @@ class WindowTarget {
 // the routing of its events.
 class Connection {
  public:
-  // Throws when there is no display or it cannot be reached. Losing the server later ends
-  // the program with a message and exit code 1, as ending the session does.
+  // Throws when there is no display or it cannot be reached. Losing the server later, as
+  // ending the session does, closes every window and ends the program with a message and
+  // exit code 1.
   explicit Connection(const TAppIdentity& identity);
-  // Xlib keeps a pointer to its identity for the message on a lost connection.
+  // Xlib keeps a pointer to it for a lost connection.
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
@@ -58,15 +60,23 @@ class Connection {
   void UpdateWindows();
   // Asks every window to close.
   void RequestClose();
-  // Flushes our requests, then sleeps until the server sends something, `alsoWatched` (if
-  // not -1) becomes readable or the deadline passes. True when `alsoWatched` is readable.
-  bool Wait(std::optional<Clock::time_point> deadline, int alsoWatched = -1);
+  // A descriptor the loop sleeps on beside the connection; -1 for none.
+  struct Watched {
+    int Descriptor = -1;
+    bool Readable = false;
+  };
+  static constexpr std::size_t kMostWatched = 2;
+  // Flushes our requests, then sleeps until the server sends something, one of `watched`
+  // becomes readable or the deadline passes; then tells each of `watched` whether it is.
+  void Wait(std::optional<Clock::time_point> deadline, std::span<Watched> watched = {});
   // Dispatches events as they come until `done` holds or the time is up; for answers the
   // server or the window manager owes us. False when the time ran out.
   bool WaitUntil(const std::function<bool()>& done, Clock::duration timeout);
 
  private:
-  // Before the display, which points to it.
+  [[noreturn]] static void Lost(Display* display, void* self);
+
+  // Before the display: a lost connection still reads it.
   TAppIdentity identity_;
   DisplayPtr display_;
   AtomSet atoms_;

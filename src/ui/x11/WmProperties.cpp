@@ -88,7 +88,8 @@ void SetIcon(const Connection& connection, ::Window window) {
 
 }  // namespace
 
-void AnnounceClient(const Connection& connection, ::Window window, XID syncCounter) {
+void AnnounceClient(const Connection& connection, ::Window window, XID syncCounter,
+                    std::string_view sessionClientId) {
   Display* display = connection.Get();
   const AtomSet& atoms = connection.Atoms();
 
@@ -109,6 +110,14 @@ void AnnounceClient(const Connection& connection, ::Window window, XID syncCount
   const long pid = getpid();
   XChangeProperty(display, window, atoms.NetWmPid, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
+
+  // ICCCM: the session manager ties the window to its client through the leader's id.
+  XChangeProperty(display, window, atoms.WmClientLeader, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&window), 1);
+  if (!sessionClientId.empty())
+    XChangeProperty(display, window, atoms.SmClientId, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(sessionClientId.data()),
+                    static_cast<int>(sessionClientId.size()));
 
   std::vector<::Atom> protocols{atoms.WmDeleteWindow};
   if (syncCounter != 0) {

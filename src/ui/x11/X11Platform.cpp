@@ -1,5 +1,6 @@
 #include "ui/x11/X11Platform.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -37,19 +38,23 @@ class X11Timer final : public PlatformTimer {
 }  // namespace
 
 std::unique_ptr<NativeWindow> X11Platform::CreateNativeWindow(WindowEvents& events) {
-  return std::make_unique<X11Window>(connection_, fonts_, events);
+  return std::make_unique<X11Window>(connection_, fonts_, events, session_.ClientId());
 }
 
-// SIGTERM, SIGINT and SIGHUP close the windows the way the window manager's close does.
+// SIGTERM, SIGINT and SIGHUP close the windows the way the window manager's close does, and
+// so does the session's end.
 void X11Platform::RunLoop() {
-  bool signalled = false;
+  std::array<Connection::Watched, 2> watched{{{closeSignals_.Descriptor()}, {}}};
+  auto& [signals, session] = watched;
   while (!quitting_) {
     connection_.DispatchPending();
-    if (signalled && closeSignals_.Take()) connection_.RequestClose();
+    if (signals.Readable && closeSignals_.Take()) connection_.RequestClose();
+    if (session.Readable) session_.ProcessMessages();
     timers_.RunDue(Clock::now());
     if (quitting_) break;
     connection_.UpdateWindows();
-    signalled = connection_.Wait(timers_.NextDeadline(), closeSignals_.Descriptor());
+    session.Descriptor = session_.Descriptor();
+    connection_.Wait(timers_.NextDeadline(), watched);
   }
   quitting_ = false;
 }

@@ -14,6 +14,7 @@
 #include "ui/posix/LocalClock.h"
 #include "ui/posix/StandardStreams.h"
 #include "ui/x11/Connection.h"
+#include "ui/x11/SessionClient.h"
 
 namespace ui::x11 {
 
@@ -21,7 +22,8 @@ namespace ui::x11 {
 // until the server speaks or the next timer is due.
 class X11Platform final : public Platform {
  public:
-  explicit X11Platform(const TAppIdentity& identity) : connection_(identity) {}
+  explicit X11Platform(const TAppIdentity& identity)
+      : connection_(identity), session_([this] { connection_.RequestClose(); }) {}
 
   std::unique_ptr<NativeWindow> CreateNativeWindow(WindowEvents& events) override;
   void RunLoop() override;
@@ -40,6 +42,7 @@ class X11Platform final : public Platform {
   } streams_;
   CloseSignals closeSignals_;
   Connection connection_;
+  SessionClient session_;
   cairo::FontSet fonts_;
   TimerList<Clock> timers_;
   LocalClock localClock_;

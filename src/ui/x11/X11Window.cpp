@@ -32,7 +32,8 @@ WindowHandle CreateTopLevel(const Connection& connection) {
 
 }  // namespace
 
-X11Window::X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents& events)
+X11Window::X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents& events,
+                     std::string_view sessionClientId)
     : connection_(connection),
       fonts_(fonts),
       events_(events),
@@ -40,7 +41,7 @@ X11Window::X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents
       presenter_(connection, window_.get(), fonts, events, kDefaultWidth, kDefaultHeight),
       geometry_(*this, connection.Scale(), {0, 0, kDefaultWidth, kDefaultHeight}) {
   connection_.Register(window_.get(), *this);
-  AnnounceClient(connection_, window_.get(), presenter_.SyncCounterId());
+  AnnounceClient(connection_, window_.get(), presenter_.SyncCounterId(), sessionClientId);
   // Knowing the frame before the window shows lets the first placement count it.
   const bool estimateFrame =
       connection_.WindowManagerSupports(connection_.Atoms().NetRequestFrameExtents);
