@@ -103,6 +103,9 @@ Win32Platform::Win32Platform(const TAppIdentity& identity)
   if (!timerWindow_)
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
                             "CreateWindowExW");
+  // Brought back after an update or a restart, where the user asks Windows to restart their
+  // apps; not after a crash or a hang. A refusal only means it is not brought back.
+  RegisterApplicationRestart(nullptr, RESTART_NO_CRASH | RESTART_NO_HANG);
 }
 
 // GetVersionExW on purpose: without a supported-OS list in the manifest, Windows 8.1 and

@@ -177,6 +177,13 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wParam,
         // The form decides; the window goes when the form does.
         events_.CloseRequested();
         return 0;
+      case WM_QUERYENDSESSION:
+        return TRUE;
+      case WM_ENDSESSION:
+        // The session ends (or the Restart Manager closes the program): the close runs here,
+        // since the system may end the process as soon as this returns. FALSE: it was called off.
+        if (wParam) events_.CloseRequested();
+        return 0;
       case WM_PAINT:
         Paint();
         return 0;
