@@ -94,13 +94,13 @@ void TForm::Resize() {
   if (!loading_ && OnResize) Layout();
 }
 
-// A new layout may change any control, so the layers are drawn anew, even when OnResize fails.
+// A new layout may change any control, so kept layers are stale, even when OnResize fails.
 void TForm::Layout() {
   struct Leave {
     TForm& form;
     ~Leave() {
       --form.layouts_;
-      form.native_->InvalidateLayers();
+      form.layers_.LaidOut();
     }
   } leave{*this};
   ++layouts_;
@@ -171,81 +171,16 @@ void TForm::CloseRequested() noexcept {
   });
 }
 
-void TForm::Paint(ui::Canvas& canvas, const TRectF& dirty) noexcept {
-  PaintSpan(canvas, dirty, true, {0, ControlCount()});
-}
-
-void TForm::PaintBase(ui::Canvas& canvas, const TRectF& dirty) noexcept {
-  PaintSpan(canvas, dirty, true, {0, BaseEnd()});
-}
-
-void TForm::PaintOverBase(ui::Canvas& canvas, const TRectF& dirty) noexcept {
-  PaintSpan(canvas, dirty, false, {BaseEnd(), TopBegin()});
-}
-
-void TForm::PaintTop(ui::Canvas& canvas, const TRectF& dirty) noexcept {
-  PaintSpan(canvas, dirty, false, {TopBegin(), ControlCount()});
-}
-
-TRectF TForm::TopArea() const noexcept {
-  const std::size_t begin = TopBegin();
-  TRectF area;
-  EachInPaintOrder([&](const TControl& control, std::size_t number) {
-    if (number >= begin) area = Union(area, control.ClientArea());
-  });
-  return area;
-}
-
-void TForm::PaintSpan(ui::Canvas& canvas, const TRectF& dirty, bool background,
-                      TPaintSpan span) noexcept {
-  if (!background && span.Begin == span.End) return;
+void TForm::Paint(ui::Canvas& canvas, const TRectF& dirty, const TPaintSpan& span) noexcept {
+  if (span.IsEmpty()) return;
   Dispatch([&] {
     canvas.Save();
     canvas.ClipRect(dirty);
-    if (background) PaintBackground(canvas, dirty);
-    std::size_t number = 0;
+    if (span.Holds(0)) PaintBackground(canvas, dirty);
+    std::size_t number = kFirstControl;
     for (const TControl* control : controls_) control->PaintTree(canvas, dirty, span, number);
     canvas.Restore();
   });
-}
-
-// Where the first moving control stands.
-std::size_t TForm::BaseEnd() const {
-  std::size_t end = ControlCount();
-  EachInPaintOrder([&](const TControl& control, std::size_t number) {
-    if (IsMoving(control)) end = std::min(end, number);
-  });
-  return end;
-}
-
-// Just after the tree of the last moving control; where the base ends when none moves.
-std::size_t TForm::TopBegin() const {
-  if (moving_.empty()) return ControlCount();
-  std::size_t begin = 0;
-  EachInPaintOrder([&](const TControl& control, std::size_t number) {
-    if (IsMoving(control)) begin = std::max(begin, number + control.TreeSize());
-  });
-  return begin;
-}
-
-bool TForm::IsMoving(const TControl& control) const {
-  return std::ranges::find(moving_, &control) != moving_.end();
-}
-
-template <class Visit>
-void TForm::EachInPaintOrder(Visit&& visit) const {
-  std::size_t number = 0;
-  const auto walk = [&](const auto& self, const TControl& control) -> void {
-    visit(control, number++);
-    for (const TControl* child : control.Controls()) self(self, *child);
-  };
-  for (const TControl* control : controls_) walk(walk, *control);
-}
-
-std::size_t TForm::ControlCount() const {
-  std::size_t count = 0;
-  for (const TControl* control : controls_) count += control->TreeSize();
-  return count;
 }
 
 void TForm::PaintBackground(ui::Canvas& canvas, const TRectF& dirty) const {
@@ -267,14 +202,9 @@ void TForm::PaintBackground(ui::Canvas& canvas, const TRectF& dirty) const {
 
 void TForm::AddControl(TControl& control) { controls_.push_back(&control); }
 
-// A control's first change outside loading and layouts takes it off the base and the top, and
-// with it all painted between it and the other moving ones.
+// A change outside loading and layouts is the control's own, as a hand's turn is.
 void TForm::InvalidateArea(const TControl& source, const TRectF& area) {
-  if (!loading_ && layouts_ == 0 && !IsMoving(source)) {
-    const std::size_t baseEnd = BaseEnd(), topBegin = TopBegin();
-    moving_.push_back(&source);
-    if (BaseEnd() != baseEnd || TopBegin() != topBegin) native_->InvalidateLayers();
-  }
+  if (!loading_ && layouts_ == 0) layers_.ChangedOutsideLayout(source);
   native_->Invalidate(area);
 }
 

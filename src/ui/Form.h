@@ -9,6 +9,7 @@
 
 #include "ui/Component.h"
 #include "ui/Control.h"
+#include "ui/LayerPlan.h"
 #include "ui/Platform.h"
 #include "ui/Timer.h"
 
@@ -84,27 +85,13 @@ class TForm : public TComponent, public ControlHost, private WindowEvents {
   template <class Handler>
   void Dispatch(Handler&& handler) noexcept;
   void PaintBackground(ui::Canvas& canvas, const TRectF& dirty) const;
-  void PaintSpan(ui::Canvas& canvas, const TRectF& dirty, bool background,
-                 TPaintSpan span) noexcept;
-  // In paint order, the base holds the background and the controls before the first one that
-  // changed outside a layout, and the top those after the last one; the rest goes between.
-  std::size_t BaseEnd() const;
-  std::size_t TopBegin() const;
-  bool IsMoving(const TControl& control) const;
-  // Calls visit(control, number) for every control, numbered in paint order.
-  template <class Visit>
-  void EachInPaintOrder(Visit&& visit) const;
-  std::size_t ControlCount() const;
 
   void BoundsChanged(const TWindowRect& outer) noexcept override;
   void StateChanged(TWindowState state) noexcept override;
   void ScaleChanged() noexcept override;
   void CloseRequested() noexcept override;
-  void Paint(ui::Canvas& canvas, const TRectF& dirty) noexcept override;
-  void PaintBase(ui::Canvas& canvas, const TRectF& dirty) noexcept override;
-  void PaintOverBase(ui::Canvas& canvas, const TRectF& dirty) noexcept override;
-  void PaintTop(ui::Canvas& canvas, const TRectF& dirty) noexcept override;
-  TRectF TopArea() const noexcept override;
+  void Paint(ui::Canvas& canvas, const TRectF& dirty, const TPaintSpan& span) noexcept override;
+  TLayerPlan LayerPlan() const noexcept override { return layers_.Plan(controls_); }
 
   void AddControl(TControl& control) override;
   void InvalidateArea(const TControl& source, const TRectF& area) override;
@@ -126,8 +113,7 @@ class TForm : public TComponent, public ControlHost, private WindowEvents {
   int nativeCalls_ = 0;
   std::exception_ptr pending_;
   std::vector<TControl*> controls_;
-  // Controls that changed outside a layout: they change with time, so they stay off the base.
-  std::vector<const TControl*> moving_;
+  TLayerPlanner layers_;
 };
 
 }  // namespace ui

@@ -9,6 +9,8 @@
 
 #include "ui/AppIdentity.h"
 #include "ui/Canvas.h"
+#include "ui/Control.h"
+#include "ui/LayerPlan.h"
 #include "ui/Look.h"
 #include "ui/Types.h"
 
@@ -29,18 +31,12 @@ class WindowEvents {
   // or the session is ending and the program with it (logout, shutdown, the display gone).
   // The close runs before this returns; the system may end the process as soon as it has.
   virtual void CloseRequested() noexcept = 0;
-  // Draw the client area within `dirty` (client units); the canvas is set up for client units.
-  // The form clips to `dirty` itself, so a backend need not clip before it calls.
-  virtual void Paint(Canvas& canvas, const TRectF& dirty) noexcept = 0;
-  // The same picture in three layers, for a window that keeps the outer two between frames:
-  // PaintBase draws the base, PaintOverBase what changes over it, and PaintTop, on nothing,
-  // what lies on top of that within TopArea. Base and top hold until the form calls
-  // NativeWindow::InvalidateLayers. Without layers, all of it goes over an empty base.
-  virtual void PaintBase(Canvas& /*canvas*/, const TRectF& /*dirty*/) noexcept {}
-  virtual void PaintOverBase(Canvas& canvas, const TRectF& dirty) noexcept { Paint(canvas, dirty); }
-  virtual void PaintTop(Canvas& /*canvas*/, const TRectF& /*dirty*/) noexcept {}
-  // Client units; empty when nothing lies on top.
-  virtual TRectF TopArea() const noexcept { return {}; }
+  // Draw what `span` holds of the client area (TPaintSpan::Everything() for all of it) within
+  // `dirty` (client units); the canvas is set up for client units. The form clips to `dirty`
+  // itself, so a backend need not clip before it calls.
+  virtual void Paint(Canvas& canvas, const TRectF& dirty, const TPaintSpan& span) noexcept = 0;
+  // For a window that keeps parts of the picture between frames: which parts it may keep.
+  virtual TLayerPlan LayerPlan() const noexcept = 0;
 };
 
 // A top-level window with caption bar, sizing frame, system menu, minimise and maximise boxes.
@@ -60,9 +56,6 @@ class NativeWindow {
   virtual void Show() = 0;
   // Marks an area of the client (client units) for repainting when the system asks.
   virtual void Invalidate(const TRectF& area) = 0;
-  // What WindowEvents::PaintBase and PaintTop draw is no longer what they drew, anywhere; a
-  // window that keeps no layers ignores it.
-  virtual void InvalidateLayers() {}
   virtual TextMeasurer& Measurer() = 0;
 };
 

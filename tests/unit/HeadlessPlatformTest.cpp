@@ -142,7 +142,7 @@ TEST(HeadlessWindow, PaintingKeepsWhatLiesOutsideTheDirtyArea) {
   HeadlessPlatform platform;
   struct TwoColours : WindowEventRecorder {
     ui::TAlphaColor color = 0xFF0000FF;
-    void Paint(ui::Canvas& canvas, const ui::TRectF&) noexcept override {
+    void Paint(ui::Canvas& canvas, const ui::TRectF&, const ui::TPaintSpan&) noexcept override {
       canvas.FillRect({0, 0, 1000, 1000}, color);
     }
   } events;

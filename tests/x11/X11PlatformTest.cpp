@@ -393,26 +393,32 @@ namespace {
 
 // A picture in three layers: a grey ground with a dark disc as the base, a red bar over it,
 // and on top a small white ring-edged knob the bar may pass under.
+// Painted in that order: 0 the base, 1 the bar, 2 the knob.
 struct Layered : WindowEventRecorder {
   float barLeft = 20;
   int basePaints = 0;
   int topPaints = 0;
+  std::uint64_t layouts = 0;
 
-  void PaintBase(Canvas& canvas, const TRectF& dirty) noexcept override {
-    ++basePaints;
-    canvas.FillRect(dirty, 0xFF808080);
-    canvas.FillCircle({120, 80}, 60, 0xFF202020);
+  void Paint(Canvas& canvas, const TRectF& dirty, const TPaintSpan& span) noexcept override {
+    if (span.Holds(0)) {
+      ++basePaints;
+      canvas.FillRect(dirty, 0xFF808080);
+      canvas.FillCircle({120, 80}, 60, 0xFF202020);
+    }
+    if (span.Holds(1)) {
+      painted.push_back(dirty);
+      canvas.FillRect(Bar(), 0xFFFF0000);
+    }
+    if (span.Holds(2)) {
+      ++topPaints;
+      canvas.FillCircle(kKnob, 12, 0xFFFFFFFF);
+      canvas.StrokeCircle(kKnob, 12, 2, 0xFF000000);
+    }
   }
-  void PaintOverBase(Canvas& canvas, const TRectF& dirty) noexcept override {
-    painted.push_back(dirty);
-    canvas.FillRect(Bar(), 0xFFFF0000);
+  TLayerPlan LayerPlan() const noexcept override {
+    return {.BaseEnd = 1, .TopBegin = 2, .End = 3, .TopArea = {46, 66, 74, 94}, .Layout = layouts};
   }
-  void PaintTop(Canvas& canvas, const TRectF& /*dirty*/) noexcept override {
-    ++topPaints;
-    canvas.FillCircle(kKnob, 12, 0xFFFFFFFF);
-    canvas.StrokeCircle(kKnob, 12, 2, 0xFF000000);
-  }
-  TRectF TopArea() const noexcept override { return {46, 66, 74, 94}; }
   TRectF Bar() const { return {barLeft, 30, barLeft + 10, 130}; }
 
   static constexpr TPointF kKnob{60, 80};
@@ -459,7 +465,7 @@ class LayeredWindow : public WindowOnPlatform<Layered> {
   // Has the kept layers and the whole client painted anew, and waits until they are shown.
   void RepaintEverything() {
     const int basePaints = events.basePaints;
-    window->InvalidateLayers();
+    ++events.layouts;
     window->Invalidate({0, 0, 300, 200});
     ASSERT_TRUE(RunUntil([&] { return events.basePaints > basePaints; }));
     RunFor(100ms);

@@ -109,7 +109,7 @@ void HeadlessWindow::PaintDirty() {
   if (due.IsEmpty()) return;
   cairo::CairoCanvas canvas(*image_, fonts_);
   canvas.ClipRect(due);
-  events_.Paint(canvas, due);
+  events_.Paint(canvas, due, TPaintSpan::Everything());
   cairo_surface_flush(image_.get());
 }
 

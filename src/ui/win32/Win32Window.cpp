@@ -127,9 +127,11 @@ void Win32Window::Paint() {
     RECT client{};
     GetClientRect(window, &client);
     const float scale = ScaleOf(dpi_);
-    outcome = painter_.Paint(
-        UnitsOf(PixelRectOf(paint.Dirty()), scale), UnitsOf(PixelRectOf(client), scale),
-        [this](Canvas& canvas, const TRectF& area) { events_.Paint(canvas, area); });
+    outcome = painter_.Paint(UnitsOf(PixelRectOf(paint.Dirty()), scale),
+                             UnitsOf(PixelRectOf(client), scale),
+                             [this](Canvas& canvas, const TRectF& area) {
+                               events_.Paint(canvas, area, TPaintSpan::Everything());
+                             });
   }
   if (outcome.RepaintAll) InvalidateRect(window, nullptr, FALSE);
   // Told once the frame is over, so that the message box's own loop may paint the window.

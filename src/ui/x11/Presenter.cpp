@@ -87,7 +87,7 @@ void Presenter::Fit() {
   if (!buffer_.Fit(Whole())) return;
   dirty_.Clear();
   dirty_.Add(Whole());
-  layersStale_ = true;
+  kept_.reset();
   if (buffer_.Direct()) {
     base_.Release();
     top_.Release();
@@ -110,19 +110,19 @@ void Presenter::PaintDirty() {
 // painted with each frame.
 void Presenter::PaintFrame(cairo::CairoCanvas& canvas, const std::vector<PixelRect>& area) {
   const bool onBase = base_.CanPaint();
-  if (onBase && layersStale_) PaintLayers();
-  layersStale_ = false;
+  const TLayerPlan plan = events_.LayerPlan();
+  if (onBase && plan != kept_) PaintLayers(plan);
   for (const PixelRect& r : area) {
     canvas.Save();
     canvas.ClipPixels({&r, 1});
     const TRectF units = UnitsOf(r, scale_);
     if (!onBase) {
-      events_.Paint(canvas, units);
+      events_.Paint(canvas, units, TPaintSpan::Everything());
     } else {
       canvas.CopyPixels(base_.Surface());
-      events_.PaintOverBase(canvas, units);
+      events_.Paint(canvas, units, plan.Middle());
       if (!top_.CanPaint())
-        events_.PaintTop(canvas, units);
+        events_.Paint(canvas, units, plan.Top());
       else if (!Intersect(top_.Area(), r).IsEmpty())
         canvas.ComposePixels(top_.Surface());
     }
@@ -131,9 +131,10 @@ void Presenter::PaintFrame(cairo::CairoCanvas& canvas, const std::vector<PixelRe
 }
 
 // The top layer's pixmap covers only the pixels its controls may touch.
-void Presenter::PaintLayers() {
-  events_.PaintBase(base_.Painter(), UnitsOf(Whole(), scale_));
-  const PixelRect top = Intersect(PixelsCovering(events_.TopArea(), scale_), Whole());
+void Presenter::PaintLayers(const TLayerPlan& plan) {
+  kept_ = plan;
+  events_.Paint(base_.Painter(), UnitsOf(Whole(), scale_), plan.Base());
+  const PixelRect top = Intersect(PixelsCovering(plan.TopArea, scale_), Whole());
   if (top.IsEmpty()) {
     top_.Release();
     return;
@@ -141,7 +142,7 @@ void Presenter::PaintLayers() {
   top_.Fit(top);
   if (!top_.CanPaint()) return;
   top_.Painter().Clear();
-  events_.PaintTop(top_.Painter(), UnitsOf(top, scale_));
+  events_.Paint(top_.Painter(), UnitsOf(top, scale_), plan.Top());
 }
 
 void Presenter::CopyExposed() {

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <optional>
 #include <vector>
 
 #include "ui/PixelRect.h"
@@ -16,9 +17,9 @@ namespace ui::x11 {
 
 // What a window shows. Invalidated areas are painted by the form into the back buffer, then
 // copied to the window with the areas the server exposed; nothing is painted while nobody
-// can see the window. The form's base and top layers are kept in pixmaps of their own, painted
-// only when the form or a new size asks: a frame copies its dirty areas from the base, paints
-// what changes over them and lays the top over that.
+// can see the window. The base and top of the form's layer plan are kept in pixmaps of their
+// own, painted again only for a new plan or a new size: a frame copies its dirty areas from
+// the base, paints what changes over them and lays the top over that.
 // The sync counter is answered once the frame for a new size is drawn.
 class Presenter {
  public:
@@ -29,7 +30,6 @@ class Presenter {
   XID SyncCounterId() const { return sync_.Id(); }
 
   void Invalidate(const TRectF& area);
-  void InvalidateLayers() { layersStale_ = true; }
   void Exposed(const PixelRect& area);
   // Each configure notice, with the client size it gives.
   void Configured(int width, int height);
@@ -48,7 +48,7 @@ class Presenter {
   void PaintDirty();
   // Over its base where there is one, each rectangle of `area` on its own.
   void PaintFrame(cairo::CairoCanvas& canvas, const std::vector<PixelRect>& area);
-  void PaintLayers();
+  void PaintLayers(const TLayerPlan& plan);
   // Copies the exposed areas from the buffer to the window.
   void CopyExposed();
   PixelRect Whole() const { return {0, 0, width_, height_}; }
@@ -57,8 +57,8 @@ class Presenter {
   const double scale_;
   BackBuffer buffer_;
   BackBuffer base_;
-  BackBuffer top_;  // the top layer's area only
-  bool layersStale_ = true;
+  BackBuffer top_;                  // the top layer's area only
+  std::optional<TLayerPlan> kept_;  // the plan the base and the top were painted for
   SyncCounter sync_;
   int width_;
   int height_;

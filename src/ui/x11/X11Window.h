@@ -35,7 +35,6 @@ class X11Window final : public NativeWindow,
   TSizeF ClientSize() const override;
   void Show() override;
   void Invalidate(const TRectF& area) override { presenter_.Invalidate(area); }
-  void InvalidateLayers() override { presenter_.InvalidateLayers(); }
   TextMeasurer& Measurer() override { return fonts_; }
 
  private:

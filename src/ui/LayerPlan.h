@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "ui/Control.h"
+#include "ui/Types.h"
+
+namespace ui {
+
+// How a window that keeps pictures between frames may split the form's picture, in paint
+// order: the base, from the background to the first control that changes with time; the top,
+// from just after the tree of the last such control; and what lies between, which is painted
+// with every frame. Both kept pictures hold until the plan is another one.
+struct TLayerPlan {
+  std::size_t BaseEnd = 0;
+  std::size_t TopBegin = 0;
+  std::size_t End = 0;
+  // What the top may cover, in client units; empty when nothing lies on top.
+  TRectF TopArea;
+  // Counts the form's layouts, after each of which anything may look different.
+  std::uint64_t Layout = 0;
+
+  TPaintSpan Base() const { return {0, BaseEnd}; }
+  TPaintSpan Middle() const { return {BaseEnd, TopBegin}; }
+  TPaintSpan Top() const { return {TopBegin, End}; }
+  friend bool operator==(const TLayerPlan&, const TLayerPlan&) = default;
+};
+
+// The rule behind the plan: a control that changes outside a layout changes with time, like
+// a hand, so it stays off the kept pictures, and so does everything painted between it and
+// the other such controls.
+class TLayerPlanner {
+ public:
+  void ChangedOutsideLayout(const TControl& control);
+  void LaidOut() { ++layout_; }
+  // For the form's top-level controls, numbered from 1 after the background.
+  TLayerPlan Plan(const std::vector<TControl*>& controls) const;
+
+ private:
+  bool Changing(const TControl& control) const;
+
+  std::vector<const TControl*> changing_;
+  std::uint64_t layout_ = 0;
+};
+
+}  // namespace ui
