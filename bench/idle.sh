@@ -10,9 +10,18 @@
 # frame. It prints the
 # median of the runs for each program, the ratio clock ÷ xclock of the medians and the
 # ratio of each run. Figures only: the machine's other load shows in them.
+# With --instructions, the four processes of each size (both programs and both servers) run
+# under callgrind instead, and it prints the instructions each executes per minute after
+# settling: figures that no other load on the machine changes.
 # Usage: bench/idle.sh PATH-TO-CLOCK [SECONDS [RUNS]]   (60 seconds, 3 runs by default)
+#        bench/idle.sh --instructions PATH-TO-CLOCK [SECONDS]
 set -euo pipefail
 
+mode=time
+if [[ ${1:-} == --instructions ]]; then
+  mode=instructions
+  shift
+fi
 clock_binary=$(realpath "$1")
 seconds=${2:-60}
 runs=${3:-3}
@@ -29,7 +38,7 @@ session_tmpdir
 # It reads the screen through Xlib itself, since a screenshot tool would take longer than
 # what it measures.
 cat >"$SESSION_TMP/first_frame.py" <<'EOF'
-import ctypes, subprocess, sys, time
+import ctypes, os, subprocess, sys, time
 
 x, y = int(sys.argv[1]), int(sys.argv[2])
 command = sys.argv[3:]
@@ -58,8 +67,9 @@ def centre_painted():
 
 start = time.monotonic()
 program = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+limit = float(os.environ.get("FIRST_FRAME_SECONDS", "20"))
 while not centre_painted():
-    if time.monotonic() - start > 20 or program.poll() is not None:
+    if time.monotonic() - start > limit or program.poll() is not None:
         sys.exit("no face appeared")
     time.sleep(0.002)
 print(round((time.monotonic() - start) * 1000, 1), program.pid, flush=True)
@@ -67,7 +77,8 @@ program.wait()
 EOF
 
 # Figures of a running process from /proc, summed over its threads where they are per thread.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {printf "%d", t}'; }
+# %d would stop at 2^31 ns: a server past 2.1 s of CPU would seem to spend nothing.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {printf "%.0f", t}'; }
 # context_switches PID voluntary|nonvoluntary: the first are the program's own waits, the
 # others preemptions, which grow with the machine's other load.
 context_switches() {
@@ -86,7 +97,7 @@ launch() {
   result=$(mktemp "$SESSION_TMP/first.XXXXXX")
   DISPLAY=$SESSION_DISPLAY python3 "$SESSION_TMP/first_frame.py" "$x" "$y" "$@" >"$result" &
   LAUNCHED_WATCHER=$!
-  session_wait 30 test -s "$result" || { echo "idle.sh: $* showed no face" >&2; exit 1; }
+  session_wait "${FIRST_FRAME_SECONDS:-30}" test -s "$result" || { echo "idle.sh: $* showed no face" >&2; exit 1; }
   local out
   out=$(<"$result")
   LAUNCHED_MS=${out% *} LAUNCHED_PID=${out#* }
@@ -192,6 +203,57 @@ mkdir -p "$SESSION_TMP/default" "$SESSION_TMP/large"
 cp "$clock_binary" "$SESSION_TMP/default/clock"
 cp "$clock_binary" "$SESSION_TMP/large/clock"
 printf '[Form]\r\nX=0\r\nY=0\r\nW=2000\r\nH=2000\r\n' >"$SESSION_TMP/large/clock.ini"
+
+# --- instructions -----------------------------------------------------------------------------
+
+callgrind=(valgrind --tool=callgrind --callgrind-out-file="$SESSION_TMP/callgrind.%p" --dump-instr=no)
+
+# instructions PID: what it has executed since it was last zeroed; its counts start again.
+instructions() {
+  callgrind_control --dump "$1" >/dev/null
+  local dumps=("$SESSION_TMP"/callgrind."$1".*)
+  awk '/^(summary|totals):/ {n = $2} END {print n}' "$(ls -t "${dumps[@]}" | head -1)"
+}
+per_minute() { awk -v n="$1" -v s="$seconds" 'BEGIN {printf "%.2f", n * 60 / s / 1e6}'; }
+
+# count_instructions LABEL SCREEN X Y CLOCK XCLOCK-X XCLOCK-Y [XCLOCK-OPTION...]
+count_instructions() {
+  local label=$1 screen=$2 x=$3 y=$4 clock=$5 xx=$6 xy=$7 pid
+  shift 7
+  local -A process
+  export FIRST_FRAME_SECONDS=180
+  SESSION_XVFB_WRAPPER="${callgrind[*]}" SESSION_XVFB_ARGS=-wr session_xvfb "$screen"
+  process[clock server]=$SESSION_XVFB_PID
+  launch "$x" "$y" "${callgrind[@]}" "$clock"
+  process[clock]=$LAUNCHED_PID
+  session_defer "session_stop_pid $LAUNCHED_PID"
+  SESSION_XVFB_WRAPPER="${callgrind[*]}" SESSION_XVFB_ARGS=-wr session_xvfb "$screen"
+  process[xclock server]=$SESSION_XVFB_PID
+  launch "$xx" "$xy" "${callgrind[@]}" xclock -analog -update 1 "$@"
+  process[xclock]=$LAUNCHED_PID
+  session_defer "session_stop_pid $LAUNCHED_PID"
+  sleep $((settle * 4))
+  for pid in "${process[@]}"; do callgrind_control --zero "$pid" >/dev/null; done
+  sleep "$seconds"
+  echo "$label: millions of instructions per minute, after $((settle * 4)) s to settle, over ${seconds} s:"
+  printf '  %-12s %12s %12s %8s
+' "" clock xclock ratio
+  local side clock_n xclock_n
+  for side in "" " server"; do
+    clock_n=$(instructions "${process[clock$side]}")
+    xclock_n=$(instructions "${process[xclock$side]}")
+    printf '  %-12s %12s %12s %8s\n' "${side:+X}${side:-client}" "$(per_minute "$clock_n")" \
+      "$(per_minute "$xclock_n")" "$(awk -v a="$clock_n" -v b="$xclock_n" 'BEGIN {printf "%.2f", a / b}')"
+  done
+  for pid in "${process[@]}"; do session_stop_pid "$pid"; done
+}
+
+if [[ $mode == instructions ]]; then
+  count_instructions "Default size" 1280x1024 100 80 "$SESSION_TMP/default/clock" 82 82
+  count_instructions "2000 x 2000 face" 2100x2100 1000 1000 "$SESSION_TMP/large/clock" 1000 1000 \
+    -geometry 2000x2000+0+0
+  exit 0
+fi
 
 for ((run = 1; run <= runs; run++)); do
   echo "idle.sh: run $run of $runs, default size" >&2

@@ -4,7 +4,8 @@ set -euo pipefail
 
 run_packages=(
   cmake g++ make pkg-config
-  libx11-dev libx11-xcb-dev libxext-dev libsm-dev libice-dev libcairo2-dev libfontconfig-dev libfreetype-dev
+  libx11-dev libx11-xcb-dev libxext-dev libxrender-dev libsm-dev libice-dev libcairo2-dev libfontconfig-dev
+  libfreetype-dev
   fonts-dejavu-core
   librsvg2-bin
 )

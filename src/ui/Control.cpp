@@ -88,7 +88,7 @@ void TControl::Realign() {
   }
 }
 
-TMatrix TControl::LocalMatrix() const {
+TMatrix TControl::MakeLocalMatrix() const {
   const double cx = static_cast<double>(rotationCenter_.X) * width_;
   const double cy = static_cast<double>(rotationCenter_.Y) * height_;
   return TMatrix::Translation(-cx, -cy)

@@ -68,7 +68,7 @@ class TControl : public TComponent {
   void SetClipChildren(bool clip);
 
   // Own box to parent, and own box to the form's client area.
-  TMatrix LocalMatrix() const;
+  TMatrix LocalMatrix() const { return localMatrix_; }
   TMatrix ClientMatrix() const;
   // What this control and its children may paint, in client units.
   TRectF ClientArea() const;
@@ -91,12 +91,15 @@ class TControl : public TComponent {
   void Change(Apply&& apply) {
     Repaint();
     apply();
+    localMatrix_ = MakeLocalMatrix();
     Repaint();
   }
   // Marks the control for repainting where it stands; for changes of look only.
   void Repaint() const;
 
  private:
+  // Worked out once a change, since painting asks for it for every dirty rectangle.
+  TMatrix MakeLocalMatrix() const;
   TRectF OwnArea() const;
   TRectF ClipToParents(TRectF area) const;
   void Invalidate(const TRectF& area) const;
@@ -111,6 +114,7 @@ class TControl : public TComponent {
   float height_ = 0;
   float rotationAngle_ = 0;
   TPointF rotationCenter_{0.5F, 0.5F};
+  TMatrix localMatrix_;
   TAlignLayout align_ = TAlignLayout::alNone;
   bool clipChildren_ = false;
 };

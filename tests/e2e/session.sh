@@ -2,7 +2,8 @@
 # Shared helpers for end-to-end tests on a private X display. Source this file, then:
 #   session_start [WIDTHxHEIGHT] [nowm]   Xvfb (1280x1024 by default) and openbox; exports DISPLAY
 #   session_xvfb WIDTHxHEIGHT             only a server; sets SESSION_DISPLAY and SESSION_XVFB_PID
-#                                         (SESSION_XVFB_ARGS, if set, adds options such as -wr)
+#                                         (SESSION_XVFB_ARGS, if set, adds options such as -wr;
+#                                         SESSION_XVFB_WRAPPER, a command it runs under)
 #   session_wm                            openbox on $DISPLAY, waits until it manages windows
 #   session_defer COMMAND                 runs COMMAND on exit, newest first
 #   session_tmpdir                        sets SESSION_TMP to a directory removed on exit
@@ -59,17 +60,19 @@ session_xvfb() {
   fdfile=$(mktemp "${TMPDIR:-/tmp}/xvfb-display.XXXXXX")
   # -displayfd lets the server take the first free display number itself, with no race.
   # shellcheck disable=SC2086 # the extra options are words on purpose
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset ${SESSION_XVFB_ARGS:-} 3>"$fdfile" 2>/dev/null &
+  ${SESSION_XVFB_WRAPPER:-} Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset ${SESSION_XVFB_ARGS:-} \
+    3>"$fdfile" 2>/dev/null &
   SESSION_XVFB_PID=$!
   session_defer "session_stop_pid $SESSION_XVFB_PID"
-  if ! session_wait 10 _session_has_line "$fdfile"; then
+  # A server under a wrapper such as valgrind takes a while longer.
+  if ! session_wait 60 _session_has_line "$fdfile"; then
     echo "session.sh: Xvfb did not start" >&2
     rm -f "$fdfile"
     return 1
   fi
   SESSION_DISPLAY=:$(tr -d '[:space:]' <"$fdfile")
   rm -f "$fdfile"
-  if ! session_wait 10 xdpyinfo -display "$SESSION_DISPLAY" >/dev/null 2>&1; then
+  if ! session_wait 60 xdpyinfo -display "$SESSION_DISPLAY" >/dev/null 2>&1; then
     echo "session.sh: Xvfb on $SESSION_DISPLAY does not answer" >&2
     return 1
   fi

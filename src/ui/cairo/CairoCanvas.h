@@ -37,6 +37,9 @@ class CairoCanvas : public Canvas {
   // Makes what lies within the clip transparent.
   void Clear();
 
+ protected:
+  cairo_t* Context() const { return cr_.get(); }
+
  private:
   void SetColor(TAlphaColor color);
   void Stroke(float thickness, TAlphaColor color);

@@ -73,24 +73,30 @@ bool BackBuffer::Fit(const PixelRect& area) {
   area_ = area;
   const bool allocated = AllocatePixmap(area.Width(), area.Height());
   if (!allocated && tooLarge_ == TooLarge::DrawNothing) return true;
-  surface_ = CreateSurface(allocated ? pixmap_.get() : window_);
-  if (!surface_ || cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) return true;
+  XRenderPictFormat* format = Format();
+  if (format == nullptr) return true;
+  const ::Drawable target = allocated ? pixmap_.get() : window_;
+  surface_ = CreateSurface(target, *format);
+  if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) return true;
   cairo_surface_set_device_scale(surface_.get(), scale_, scale_);
   cairo_surface_set_device_offset(surface_.get(), -area.Left, -area.Top);
-  canvas_.emplace(*surface_, fonts_);
+  canvas_.emplace(display_, target, *format, *surface_, fonts_);
   return true;
 }
 
-// None on a server without XRender's ARGB32 format.
-cairo::SurfacePtr BackBuffer::CreateSurface(::Drawable target) const {
+XRenderPictFormat* BackBuffer::Format() const {
+  if (content_ == Content::Opaque)
+    return XRenderFindVisualFormat(display_, DefaultVisual(display_, DefaultScreen(display_)));
+  return XRenderFindStandardFormat(display_, PictStandardARGB32);
+}
+
+cairo::SurfacePtr BackBuffer::CreateSurface(::Drawable target, XRenderPictFormat& format) const {
   const int screen = DefaultScreen(display_);
   if (content_ == Content::Opaque)
     return cairo::SurfacePtr(cairo_xlib_surface_create(
         display_, target, DefaultVisual(display_, screen), area_.Width(), area_.Height()));
-  XRenderPictFormat* format = XRenderFindStandardFormat(display_, PictStandardARGB32);
-  if (format == nullptr) return nullptr;
   return cairo::SurfacePtr(cairo_xlib_surface_create_with_xrender_format(
-      display_, target, ScreenOfDisplay(display_, screen), format, area_.Width(), area_.Height()));
+      display_, target, ScreenOfDisplay(display_, screen), &format, area_.Width(), area_.Height()));
 }
 
 void BackBuffer::CopyToWindow(const PixelRect& area) {

@@ -10,6 +10,7 @@
 #include "ui/cairo/FontSet.h"
 #include "ui/x11/DirtyRegion.h"
 #include "ui/x11/XHandles.h"
+#include "ui/x11/XRenderCanvas.h"
 
 namespace ui::x11 {
 
@@ -44,7 +45,7 @@ class BackBuffer {
   bool Direct() const { return !pixmap_; }
   const PixelRect& Area() const { return area_; }
   // In device-independent units: the surface carries the desktop's scale.
-  cairo::CairoCanvas& Painter() { return *canvas_; }
+  XRenderCanvas& Painter() { return *canvas_; }
   cairo_surface_t& Surface() { return *surface_; }
   void CopyToWindow(const PixelRect& area);
   // Gives the pixmap back; the next Fit makes one anew.
@@ -53,7 +54,9 @@ class BackBuffer {
  private:
   // False when the server refuses, or the pixmap would be out of all measure to the screen.
   bool AllocatePixmap(int width, int height);
-  cairo::SurfacePtr CreateSurface(::Drawable target) const;
+  // In the buffer's format, or none on a server without XRender's ARGB32 format.
+  XRenderPictFormat* Format() const;
+  cairo::SurfacePtr CreateSurface(::Drawable target, XRenderPictFormat& format) const;
 
   Display* display_;
   ::Window window_;
@@ -66,7 +69,7 @@ class BackBuffer {
   PixelRect area_;
   PixmapHandle pixmap_;
   cairo::SurfacePtr surface_;
-  std::optional<cairo::CairoCanvas> canvas_;
+  std::optional<XRenderCanvas> canvas_;
 };
 
 }  // namespace ui::x11

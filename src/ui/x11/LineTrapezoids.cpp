@@ -1,0 +1,96 @@
+#include "ui/x11/LineTrapezoids.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace ui::x11 {
+
+namespace {
+
+// A convex polygon of at most eight corners, in order around it.
+struct Polygon {
+  std::array<DevicePoint, 8> Corners;
+  std::size_t Count = 0;
+
+  void Add(const DevicePoint& p) { Corners[Count++] = p; }
+};
+
+// Sutherland and Hodgman's clip by one side of the box: `inside` holds for the kept side,
+// `cross` gives the point where an edge crosses the side. A convex quadrilateral gains at
+// most one corner a side.
+template <class Inside, class Cross>
+Polygon ClipBy(const Polygon& polygon, Inside inside, Cross cross) {
+  Polygon kept;
+  for (std::size_t i = 0; i < polygon.Count; ++i) {
+    const DevicePoint& a = polygon.Corners[i];
+    const DevicePoint& b = polygon.Corners[(i + 1) % polygon.Count];
+    if (inside(a)) kept.Add(a);
+    if (inside(a) != inside(b)) kept.Add(cross(a, b));
+  }
+  return kept;
+}
+
+Polygon ClipTo(const std::array<DevicePoint, 4>& corners, const DeviceBox& box) {
+  Polygon polygon;
+  for (const DevicePoint& p : corners) polygon.Add(p);
+  const auto atX = [](double x) {
+    return [x](const DevicePoint& a, const DevicePoint& b) {
+      return DevicePoint{x, a.Y + (x - a.X) * (b.Y - a.Y) / (b.X - a.X)};
+    };
+  };
+  const auto atY = [](double y) {
+    return [y](const DevicePoint& a, const DevicePoint& b) {
+      return DevicePoint{a.X + (y - a.Y) * (b.X - a.X) / (b.Y - a.Y), y};
+    };
+  };
+  polygon = ClipBy(
+      polygon, [&](const DevicePoint& p) { return p.X >= box.Left; }, atX(box.Left));
+  polygon = ClipBy(
+      polygon, [&](const DevicePoint& p) { return p.X <= box.Right; }, atX(box.Right));
+  polygon = ClipBy(
+      polygon, [&](const DevicePoint& p) { return p.Y >= box.Top; }, atY(box.Top));
+  return ClipBy(
+      polygon, [&](const DevicePoint& p) { return p.Y <= box.Bottom; }, atY(box.Bottom));
+}
+
+struct Span {
+  double Left = std::numeric_limits<double>::infinity();
+  double Right = -std::numeric_limits<double>::infinity();
+};
+
+// Where the row at `y` crosses the polygon; for a convex one, a span that changes linearly
+// between the heights of its corners.
+Span SpanAt(const Polygon& polygon, double y) {
+  Span span;
+  for (std::size_t i = 0; i < polygon.Count; ++i) {
+    const DevicePoint& a = polygon.Corners[i];
+    const DevicePoint& b = polygon.Corners[(i + 1) % polygon.Count];
+    if (y < std::min(a.Y, b.Y) || y > std::max(a.Y, b.Y)) continue;
+    const double from =
+        a.Y == b.Y ? std::min(a.X, b.X) : a.X + (y - a.Y) * (b.X - a.X) / (b.Y - a.Y);
+    const double to = a.Y == b.Y ? std::max(a.X, b.X) : from;
+    span.Left = std::min(span.Left, from);
+    span.Right = std::max(span.Right, to);
+  }
+  return span;
+}
+
+}  // namespace
+
+Trapezoids TrapezoidsWithin(const std::array<DevicePoint, 4>& corners, const DeviceBox& box) {
+  const Polygon polygon = ClipTo(corners, box);
+  std::array<double, 8> heights{};
+  for (std::size_t i = 0; i < polygon.Count; ++i) heights[i] = polygon.Corners[i].Y;
+  const auto end = heights.begin() + static_cast<std::ptrdiff_t>(polygon.Count);
+  std::sort(heights.begin(), end);
+  Trapezoids result;
+  for (auto at = heights.begin(); polygon.Count > 2 && at + 1 < end; ++at) {
+    const double top = at[0], bottom = at[1];
+    if (!(top < bottom)) continue;
+    const Span upper = SpanAt(polygon, top), lower = SpanAt(polygon, bottom);
+    result.Items[result.Count++] = {top, bottom, upper.Left, lower.Left, upper.Right, lower.Right};
+  }
+  return result;
+}
+
+}  // namespace ui::x11
