@@ -11,7 +11,7 @@ test_packages=(
   "${run_packages[@]}"
   googletest libgtest-dev
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine libgl1-mesa-dri
-  xvfb xauth openbox xdotool wmctrl x11-utils x11-apps faketime imagemagick
+  xvfb xauth openbox xdotool wmctrl x11-utils x11-apps x11-xserver-utils faketime imagemagick
   clang libclang-rt-dev python3
   dpkg-dev lintian desktop-file-utils appstream file man-db
   nsis zip unzip
