@@ -73,11 +73,12 @@ Architecture: $architecture
 Maintainer: $maintainer
 Installed-Size: $(du -sk --exclude=DEBIAN "$stage" | cut -f1)
 Depends: $depends
+Recommends: fonts-ipaexfont-gothic | fonts-vlgothic | fonts-noto-cjk
 Section: x11
 Priority: optional
 Homepage: $CLOCK_HOMEPAGE
 Description: analog desk clock
- 時計 shows the local time on a round dial with the numerals 1 to 12 and
+ Tokei (時計) shows the local time on a round dial with the numerals 1 to 12 and
  three hands, in one resizable window whose face always fills the largest
  square that fits. It remembers where its window was and how large it was.
 CONTROL
