@@ -36,12 +36,17 @@ strip --strip-unneeded --remove-section=.comment --remove-section=.note "$binary
 
 gzip -9n "$stage/usr/share/man/man1/$CLOCK_INSTALL_NAME.1"
 mkdir -p "$doc"
+# "2026", or "2026-2028" once the commits span years.
+first_year=$(git -C "$root" log --format=%cd --date=format-local:%Y | tail -1)
+last_year=$(date -d "@$SOURCE_DATE_EPOCH" +%Y)
+years=$first_year
+[ "$last_year" = "$first_year" ] || years=$first_year-$last_year
 {
   echo "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
   echo "Upstream-Name: $CLOCK_INSTALL_NAME"
   echo
   echo "Files: *"
-  echo "Copyright: $(git -C "$root" log --reverse --format=%cd --date=format-local:%Y | head -1)-$(date -d "@$SOURCE_DATE_EPOCH" +%Y) the 時計 authors"
+  echo "Copyright: $years the 時計 authors"
   echo "License: Expat"
   sed -n '/^Permission/,$p' "$root/LICENSE" | sed 's/^$/./; s/^/ /'
 } >"$doc/copyright"
