@@ -4,7 +4,8 @@
 # Each step is a preset of CMakePresets.json: `cmake --list-presets` lists them.
 # `make test` fails on any compiler warning; elsewhere a warning is shown and the build goes on
 # (a newer compiler may warn of more than the one CI uses).
-# `make package` builds the packages into dist/ from fresh build trees.
+# `make package` builds the packages into dist/ from fresh build trees; `make deb` the Debian
+# package alone, with nothing but the packages the Linux program builds with and dpkg-dev.
 JOBS ?= 2
 FUZZ_SECONDS ?= 600
 DIST := dist
@@ -15,7 +16,7 @@ CONFIGURE_FLAGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS)
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 export SOURCE_DATE_EPOCH
 
-.PHONY: run test native windows package sanitize fuzz
+.PHONY: run test native windows package deb sanitize fuzz
 
 run:
 	tools/deps.sh run
@@ -61,3 +62,7 @@ package: windows
 	rm -rf $(DIST)
 	tools/package-deb.sh build/package
 	tools/package-windows.sh build/windows $(DIST)
+
+deb:
+	tools/deps.sh deb
+	tools/package-deb.sh build/package

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that `make run` or `make test` needs and that are missing.
+# Installs the Debian packages that `make run`, `make deb` or `make test` needs and that are
+# missing.
 set -euo pipefail
 
 run_packages=(
@@ -7,6 +8,7 @@ run_packages=(
   libx11-dev libx11-xcb-dev libxext-dev libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core
   librsvg2-bin
 )
+deb_packages=("${run_packages[@]}" dpkg-dev)
 test_packages=(
   "${run_packages[@]}"
   googletest libgtest-dev
@@ -19,8 +21,9 @@ test_packages=(
 
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
+  deb) wanted=("${deb_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  *) echo "usage: $0 run|deb|test" >&2; exit 2 ;;
 esac
 
 missing=()
