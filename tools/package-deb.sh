@@ -22,7 +22,9 @@ CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) -ffile-prefix-map=$build=build"
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 
 rm -rf "$build"
+# The system's C++ runtime, not a copy of it: Debian's updates of it then reach the program.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCLOCK_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCLOCK_STATIC_RUNTIME=OFF \
   -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >/dev/null
 cmake --build "$build" -j "${JOBS:-2}"
 # shellcheck source=/dev/null
