@@ -38,11 +38,10 @@ strip --strip-unneeded --remove-section=.comment --remove-section=.note "$binary
 
 gzip -9n "$stage/usr/share/man/man1/$CLOCK_INSTALL_NAME.1"
 mkdir -p "$doc"
-# "2026", or "2026-2028" once the commits span years.
-first_year=$(git -C "$root" log --format=%cd --date=format-local:%Y | tail -1)
+# "2026", or "2026-2028" once the last commit is of a later year.
 last_year=$(date -d "@$SOURCE_DATE_EPOCH" +%Y)
-years=$first_year
-[ "$last_year" = "$first_year" ] || years=$first_year-$last_year
+years=$CLOCK_FIRST_YEAR
+[ "$last_year" = "$CLOCK_FIRST_YEAR" ] || years=$CLOCK_FIRST_YEAR-$last_year
 {
   echo "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
   echo "Upstream-Name: $CLOCK_INSTALL_NAME"
