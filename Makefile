@@ -30,7 +30,7 @@ test:
 	tools/deps.sh test
 	$(MAKE) package native WARNINGS_AS_ERRORS=ON
 	ctest --preset native -j $(JOBS)
-	tools/check-reproducible-windows.sh build/windows
+	tools/check-reproducible.sh build/windows $(DIST)
 	$(MAKE) sanitize WARNINGS_AS_ERRORS=ON
 	$(MAKE) fuzz FUZZ_SECONDS=15 WARNINGS_AS_ERRORS=ON
 
