@@ -1,5 +1,5 @@
 # `make run` builds the Linux program and starts it on $DISPLAY.
-# `make test` builds the Linux and the Windows program and runs every test.
+# `make test` builds the Linux and the Windows program and every package, and runs every test.
 # `make fuzz` runs the fuzzers for FUZZ_SECONDS each (`make test` gives them 15).
 # Each step is a preset of CMakePresets.json: `cmake --list-presets` lists them.
 # `make test` fails on any compiler warning; elsewhere a warning is shown and the build goes on
@@ -18,12 +18,13 @@ export SOURCE_DATE_EPOCH
 
 .PHONY: run test native windows package deb sanitize fuzz
 
+# Said before the packages and the build, which take minutes on a fresh machine.
 run:
+	@if [ -z "$$DISPLAY" ]; then \
+	  echo "make run: no X display; set DISPLAY to the desktop the clock should open on." >&2; exit 1; fi
 	tools/deps.sh run
 	cmake --preset native $(CONFIGURE_FLAGS) -DCLOCK_BUILD_TESTS=OFF
 	cmake --build --preset native --target clock -j $(JOBS)
-	@if [ -z "$$DISPLAY" ]; then \
-	  echo "make run: no X display; set DISPLAY to the desktop the clock should open on." >&2; exit 1; fi
 	build/native/clock
 
 test:
