@@ -1,10 +1,11 @@
 # `make run` builds the Linux program and starts it on $DISPLAY.
-# `make test` builds the Linux and the Windows program and runs every test.
+# `make test` builds the Linux and the Windows program and every package, and runs every test.
 # `make fuzz` runs the fuzzers for FUZZ_SECONDS each (`make test` gives them 15).
 # Each step is a preset of CMakePresets.json: `cmake --list-presets` lists them.
 # `make test` fails on any compiler warning; elsewhere a warning is shown and the build goes on
 # (a newer compiler may warn of more than the one CI uses).
-# `make package` builds the packages into dist/ from fresh build trees.
+# `make package` builds the packages into dist/ from fresh build trees; `make deb` the Debian
+# package alone, with nothing but the packages the Linux program builds with and dpkg-dev.
 JOBS ?= 2
 FUZZ_SECONDS ?= 600
 DIST := dist
@@ -15,21 +16,22 @@ CONFIGURE_FLAGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS)
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 export SOURCE_DATE_EPOCH
 
-.PHONY: run test native windows package sanitize fuzz
+.PHONY: run test native windows package deb sanitize fuzz
 
+# Said before the packages and the build, which take minutes on a fresh machine.
 run:
+	@if [ -z "$$DISPLAY" ]; then \
+	  echo "make run: no X display; set DISPLAY to the desktop the clock should open on." >&2; exit 1; fi
 	tools/deps.sh run
 	cmake --preset native $(CONFIGURE_FLAGS) -DCLOCK_BUILD_TESTS=OFF
 	cmake --build --preset native --target clock -j $(JOBS)
-	@if [ -z "$$DISPLAY" ]; then \
-	  echo "make run: no X display; set DISPLAY to the desktop the clock should open on." >&2; exit 1; fi
 	build/native/clock
 
 test:
 	tools/deps.sh test
 	$(MAKE) package native WARNINGS_AS_ERRORS=ON
 	ctest --preset native -j $(JOBS)
-	tools/check-reproducible-windows.sh build/windows
+	tools/check-reproducible.sh build/windows $(DIST)
 	$(MAKE) sanitize WARNINGS_AS_ERRORS=ON
 	$(MAKE) fuzz FUZZ_SECONDS=15 WARNINGS_AS_ERRORS=ON
 
@@ -61,3 +63,7 @@ package: windows
 	rm -rf $(DIST)
 	tools/package-deb.sh build/package
 	tools/package-windows.sh build/windows $(DIST)
+
+deb:
+	tools/deps.sh deb
+	tools/package-deb.sh build/package

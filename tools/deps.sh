@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that `make run` or `make test` needs and that are missing.
+# Installs the Debian packages that `make run`, `make deb` or `make test` needs and that are
+# missing.
 set -euo pipefail
 
 run_packages=(
@@ -9,11 +10,12 @@ run_packages=(
   fonts-dejavu-core
   librsvg2-bin
 )
+deb_packages=("${run_packages[@]}" dpkg-dev)
 test_packages=(
   "${run_packages[@]}"
   googletest libgtest-dev
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine libgl1-mesa-dri
-  xvfb xauth openbox xdotool wmctrl x11-utils x11-apps faketime imagemagick
+  xvfb xauth openbox xdotool wmctrl x11-utils x11-apps x11-xserver-utils faketime imagemagick
   clang libclang-rt-dev python3
   dpkg-dev lintian desktop-file-utils appstream file man-db
   nsis zip unzip
@@ -21,8 +23,9 @@ test_packages=(
 
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
+  deb) wanted=("${deb_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  *) echo "usage: $0 run|deb|test" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -22,7 +22,9 @@ CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) -ffile-prefix-map=$build=build"
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 
 rm -rf "$build"
+# The system's C++ runtime, not a copy of it: Debian's updates of it then reach the program.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCLOCK_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCLOCK_STATIC_RUNTIME=OFF \
   -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >/dev/null
 cmake --build "$build" -j "${JOBS:-2}"
 # shellcheck source=/dev/null
@@ -36,12 +38,16 @@ strip --strip-unneeded --remove-section=.comment --remove-section=.note "$binary
 
 gzip -9n "$stage/usr/share/man/man1/$CLOCK_INSTALL_NAME.1"
 mkdir -p "$doc"
+# "2026", or "2026-2028" once the last commit is of a later year.
+last_year=$(date -d "@$SOURCE_DATE_EPOCH" +%Y)
+years=$CLOCK_FIRST_YEAR
+[ "$last_year" = "$CLOCK_FIRST_YEAR" ] || years=$CLOCK_FIRST_YEAR-$last_year
 {
   echo "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
   echo "Upstream-Name: $CLOCK_INSTALL_NAME"
   echo
   echo "Files: *"
-  echo "Copyright: $(git -C "$root" log --reverse --format=%cd --date=format-local:%Y | head -1)-$(date -d "@$SOURCE_DATE_EPOCH" +%Y) the 時計 authors"
+  echo "Copyright: $years the 時計 authors"
   echo "License: Expat"
   sed -n '/^Permission/,$p' "$root/LICENSE" | sed 's/^$/./; s/^/ /'
 } >"$doc/copyright"
@@ -73,11 +79,12 @@ Architecture: $architecture
 Maintainer: $maintainer
 Installed-Size: $(du -sk --exclude=DEBIAN "$stage" | cut -f1)
 Depends: $depends
+Recommends: fonts-ipaexfont-gothic | fonts-vlgothic | fonts-noto-cjk
 Section: x11
 Priority: optional
 Homepage: $CLOCK_HOMEPAGE
 Description: analog desk clock
- 時計 shows the local time on a round dial with the numerals 1 to 12 and
+ Tokei (時計) shows the local time on a round dial with the numerals 1 to 12 and
  three hands, in one resizable window whose face always fills the largest
  square that fits. It remembers where its window was and how large it was.
 CONTROL

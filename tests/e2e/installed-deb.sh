@@ -45,6 +45,9 @@ kept=$home/.config/$name/$name.ini
 
 if start_installed; then
   check_rect "first run: outer rectangle at the top-left corner, 200 x 160" "0 0 200 160"
+  entry_class=$(sed -n 's/^StartupWMClass=//p' "$tree"/usr/share/applications/*.desktop)
+  check "WM_CLASS is the installed name and the class the desktop entry names ($entry_class)" \
+    test "$(xprop -id "$CLOCK_WIN" WM_CLASS)" = "WM_CLASS(STRING) = \"$name\", \"$entry_class\""
   drag 100 10 300 200
   session_wait 5 rect_is_not "0 0 200 160"
   read -r x y w h < <(outer_rect)

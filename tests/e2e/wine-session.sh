@@ -46,7 +46,7 @@ stored() { tr -d '\r' <"$1/clock.ini" | awk -F= '/^[XYWH]=/ {printf "%s%s", sep,
 # --- the Restart Manager closes the program ---------------------------------------------------
 
 if start_moved closeapp; then
-  answer=$(wine_env wine "$tools/end-session.exe" Clock.Frame end closeapp 2>/dev/null | tr -d '\r')
+  answer=$(wine_env wine "$tools/end-session.exe" TokeiClock.Frame end closeapp 2>/dev/null | tr -d '\r')
   check "Restart Manager: the end of the session is allowed" test "$answer" = "query 1"
   await_clock_exit
   check "Restart Manager: the program ends with exit code 0" test "$CLOCK_RC" = 0
@@ -56,7 +56,7 @@ fi
 # --- an end of the session that is called off --------------------------------------------------
 
 if start_moved cancelled; then
-  answer=$(wine_env wine "$tools/end-session.exe" Clock.Frame cancel 2>/dev/null | tr -d '\r')
+  answer=$(wine_env wine "$tools/end-session.exe" TokeiClock.Frame cancel 2>/dev/null | tr -d '\r')
   check "called off: the end of the session was allowed" test "$answer" = "query 1"
   sleep 1
   check "called off: the program runs on" kill -0 "$CLOCK_PID"

@@ -139,6 +139,20 @@ if start_clock "$dir" "50 60 400 300"; then
 fi
 xprop -root -remove RESOURCE_MANAGER
 
+# As a desktop loads its resources (xrdb keeps them while the window manager stays connected):
+# "*dpi", which libXft honours, scales as "Xft.dpi" does.
+for resource in "Xft.dpi" "*dpi"; do
+  printf '%s: 192\n' "$resource" | xrdb -nocpp -load -
+  dir=$SESSION_TMP/properties-192dpi-${resource//[^a-z]/}
+  if start_clock "$dir" "50 60 400 300"; then
+    expected=$(minimum_expected 2)
+    check "WM_NORMAL_HINTS with \"$resource: 192\" from xrdb: minimum client size $expected" \
+      test "$(minimum_hint)" = "$expected"
+    close_clock
+  fi
+done
+xrdb -remove
+
 # --- two clocks --------------------------------------------------------------------------------
 
 if start_clock "$SESSION_TMP/first" "0 0 300 250"; then

@@ -92,6 +92,8 @@ if start_clock "$dir"; then
     test "$cw" -lt "$ow" -a "$ch" -lt "$oh" -a "$cw" -gt 0 -a "$ch" -gt 0
   check "first run: the window's name is 時計" \
     test "$(xprop -id "$CLOCK_WIN" _NET_WM_NAME)" = '_NET_WM_NAME(UTF8_STRING) = "時計"'
+  check "first run: WM_CLASS is the program's file name and the class of the desktop entry" \
+    test "$(xprop -id "$CLOCK_WIN" WM_CLASS)" = 'WM_CLASS(STRING) = "clock", "TokeiClock"'
   check "first run: the window has an icon" bash -c "xprop -id $CLOCK_WIN _NET_WM_ICON | grep -q 'Icon (16 x 16)'"
   check "first run: the window names its process" \
     test "$(xprop -id "$CLOCK_WIN" _NET_WM_PID)" = "_NET_WM_PID(CARDINAL) = $CLOCK_PID"

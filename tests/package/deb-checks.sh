@@ -13,14 +13,20 @@ trap 'rm -rf "$tree"' EXIT
 dpkg-deb -x "$deb" "$tree" || exit 1
 name=$(dpkg-deb -f "$deb" Package)
 
-lintian_output=$(lintian --allow-root "$deb" 2>&1)
+# Pedantic, with the informational tags: what a maintainer who signs it would read.
+lintian_output=$(lintian --allow-root -I -E --pedantic "$deb" 2>&1)
 echo "$lintian_output"
-check "lintian reports no error" test -z "$(grep '^E:' <<<"$lintian_output")"
+check "lintian reports nothing, pedantic tags included" test -z "$lintian_output"
 for desktop in "$tree"/usr/share/applications/*.desktop; do
   check "desktop-file-validate ${desktop##*/}" desktop-file-validate "$desktop"
+  # Where no CJK font is installed 時計 shows as two boxes: a Latin name goes first.
+  check "${desktop##*/}: a Latin name, and 時計 as its Japanese form" \
+    bash -c "LC_ALL=C grep -Eqx 'Name=[ -~]+' '$desktop' && grep -qx 'Name\[ja\]=時計' '$desktop'"
 done
+check "the package recommends a font that shows 時計" \
+  bash -c "dpkg-deb -f '$deb' Recommends | grep -q fonts-"
 for metainfo in "$tree"/usr/share/metainfo/*.xml; do
-  check "appstreamcli validate ${metainfo##*/}" appstreamcli validate --no-net "$metainfo"
+  check "appstreamcli validate ${metainfo##*/}" appstreamcli validate --pedantic --no-net "$metainfo"
 done
 check "the program is stripped" bash -c "file -b '$tree/usr/bin/$name' | grep -q ', stripped'"
 for size in 16 24 32 48 64 128 256; do

@@ -1,7 +1,13 @@
 #include "ui/x11/XftDpi.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+
 #include <charconv>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "ui/AsciiText.h"
 
@@ -11,26 +17,32 @@ namespace {
 
 constexpr double kReferenceDpi = 96;
 
+struct DatabaseDestroyer {
+  void operator()(XrmDatabase database) const noexcept { XrmDestroyDatabase(database); }
+};
+using DatabasePtr = std::unique_ptr<std::remove_pointer_t<XrmDatabase>, DatabaseDestroyer>;
+
 }  // namespace
 
 std::optional<double> XftDpi(std::string_view resources) {
-  std::optional<double> dpi;
-  while (!resources.empty()) {
-    const auto end = resources.find('\n');
-    const std::string_view line = resources.substr(0, end);
-    resources = end == std::string_view::npos ? std::string_view{} : resources.substr(end + 1);
-    const auto colon = line.find(':');
-    if (colon == std::string_view::npos || TrimBlanks(line.substr(0, colon)) != "Xft.dpi") continue;
-    const std::string_view value = TrimBlanks(line.substr(colon + 1));
-    double parsed = 0;
-    const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
-    // As with xrdb, a later line for the same resource wins.
-    if (error == std::errc{} && rest == value.data() + value.size() && parsed > 0)
-      dpi = parsed;
-    else
-      dpi.reset();
-  }
-  return dpi;
+  XrmInitialize();
+  const std::string text(resources);
+  const DatabasePtr database(XrmGetStringDatabase(text.c_str()));
+  if (!database) return std::nullopt;
+  // The names libXft asks for (XGetDefault's "Xft", "dpi"), so that "*dpi" and "Xft*dpi"
+  // count as they do for every Xft program on the desktop.
+  char* type = nullptr;
+  XrmValue value{};
+  if (!XrmGetResource(database.get(), "Xft.dpi", "Program.Name", &type, &value) ||
+      value.addr == nullptr)
+    return std::nullopt;
+  // The database keeps the value's blanks at the end, and its closing NUL in the size.
+  const std::string_view number = TrimBlanks(std::string_view(value.addr));
+  double parsed = 0;
+  const auto [rest, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+  if (error != std::errc{} || rest != number.data() + number.size() || parsed <= 0)
+    return std::nullopt;
+  return parsed;
 }
 
 double ScaleForDpi(std::optional<double> dpi) { return dpi ? *dpi / kReferenceDpi : 1.0; }

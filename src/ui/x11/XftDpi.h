@@ -5,7 +5,8 @@
 
 namespace ui::x11 {
 
-// The desktop's "Xft.dpi" from the text of the RESOURCE_MANAGER property, if set and valid.
+// The desktop's DPI as libXft reads it from the text of the RESOURCE_MANAGER property: the
+// resource "Xft.dpi", which "*dpi" and the like also give, if set and a positive number.
 std::optional<double> XftDpi(std::string_view resources);
 // Device pixels per device-independent unit: 96 dpi is 1.
 double ScaleForDpi(std::optional<double> dpi);

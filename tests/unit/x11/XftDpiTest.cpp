@@ -35,7 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"NotANumber", "Xft.dpi:\thigh\n", std::nullopt},
                       Case{"TrailingJunk", "Xft.dpi:\t96dpi\n", std::nullopt},
                       Case{"Zero", "Xft.dpi:\t0\n", std::nullopt},
-                      Case{"Negative", "Xft.dpi:\t-96\n", std::nullopt}),
+                      Case{"Negative", "Xft.dpi:\t-96\n", std::nullopt},
+                      Case{"AnyProgramsDpi", "*dpi:\t192\n", 192},
+                      Case{"LooseBindingInside", "Xft*dpi:\t192\n", 192},
+                      Case{"TheExactNameBeatsTheLooseOne", "*dpi:\t192\nXft.dpi:\t144\n", 144},
+                      Case{"OtherProgramsDpi", "XTerm*dpi:\t192\n", std::nullopt},
+                      Case{"CommentedOut", "! Xft.dpi:\t192\n", std::nullopt},
+                      Case{"NoColon", "Xft.dpi 192\n", std::nullopt}),
     [](const ::testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 TEST(ScaleForDpi, NinetySixIsOneAndNothingSetIsOne) {
