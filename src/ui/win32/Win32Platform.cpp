@@ -2,7 +2,6 @@
 
 #include <map>
 #include <memory>
-#include <system_error>
 #include <utility>
 
 #include "ui/Platform.h"
@@ -10,6 +9,7 @@
 #include "ui/win32/DirectWriteText.h"
 #include "ui/win32/Dpi.h"
 #include "ui/win32/Handles.h"
+#include "ui/win32/ModuleFileName.h"
 #include "ui/win32/WideText.h"
 #include "ui/win32/Win32Window.h"
 #include "ui/win32/WindowIcons.h"
@@ -100,9 +100,7 @@ Win32Platform::Win32Platform(const TAppIdentity& identity)
                   nullptr, nullptr),
       timerWindow_(CreateWindowExW(0, timerClass_.Name(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    GetModuleHandleW(nullptr), this)) {
-  if (!timerWindow_)
-    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                            "CreateWindowExW");
+  if (!timerWindow_) ThrowLastError("CreateWindowExW");
 }
 
 // GetVersionExW on purpose: without a supported-OS list in the manifest, Windows 8.1 and
@@ -170,9 +168,7 @@ TTimeOfDay Win32Platform::LocalTime() {
 }
 
 std::filesystem::path Win32Platform::ExecutablePath() {
-  wchar_t path[MAX_PATH + 1];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
-  return std::filesystem::path(path, path + length);
+  return std::filesystem::path(ModuleFileName(nullptr));
 }
 
 void Win32Platform::ShowError(std::string_view message) {
@@ -184,6 +180,8 @@ void Win32Platform::ShowError(std::string_view message) {
 }  // namespace win32
 
 std::unique_ptr<Platform> CreatePlatform(const TAppIdentity& identity) {
+  // Before the backend loads a DLL: a file planted beside the program must never be one.
+  win32::LoadDllsFromSystemOnly();
   return std::make_unique<win32::Win32Platform>(identity);
 }
 
