@@ -21,6 +21,13 @@ namespace {
 
 class Win32Platform;
 
+// The program's file name without its extension, as the title of its messages.
+std::wstring FileStem(std::wstring_view path) {
+  std::wstring_view name = path.substr(path.find_last_of(L"\\/:") + 1);
+  if (const auto dot = name.rfind(L'.'); dot != name.npos && dot != 0) name = name.substr(0, dot);
+  return std::wstring(name);
+}
+
 COLORREF ColorRefOf(TAlphaColor argb) {
   return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
@@ -53,7 +60,7 @@ class Win32Platform final : public Platform {
   void Quit() override { PostQuitMessage(0); }
   std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTimer) override;
   TTimeOfDay LocalTime() override;
-  std::filesystem::path ExecutablePath() override;
+  FilePath ExecutablePath() override;
   TLook Look() override { return LookFor(version_); }
   std::string DefaultFontFamily() override { return DefaultFontFamilyFor(version_); }
   void ShowError(std::string_view message) override;
@@ -167,12 +174,10 @@ TTimeOfDay Win32Platform::LocalTime() {
   return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
 }
 
-std::filesystem::path Win32Platform::ExecutablePath() {
-  return std::filesystem::path(ModuleFileName(nullptr));
-}
+FilePath Win32Platform::ExecutablePath() { return ModuleFileName(nullptr); }
 
 void Win32Platform::ShowError(std::string_view message) {
-  const std::wstring title = ExecutablePath().stem().wstring();
+  const std::wstring title = FileStem(ExecutablePath());
   MessageBoxW(GetActiveWindow(), Widen(message).c_str(), title.c_str(), MB_OK | MB_ICONERROR);
 }
 
