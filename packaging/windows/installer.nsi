@@ -95,7 +95,7 @@ Function ${PREFIX}CloseClock
     SetErrorLevel ${EXIT_CLOCK_RUNNING}
     Quit
   ${EndIf}
-  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Close ${PRODUCT} and try again." IDRETRY retry
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Close ${PRODUCT} and try again" IDRETRY retry
   Quit
 FunctionEnd
 !macroend
