@@ -197,7 +197,8 @@ else
     rc=$?
     check "refusing clock: a silent uninstall fails (exit code $rc)" test "$rc" != 0
     check "refusing clock: the uninstall left clock.exe alone" test -f "$install_dir/clock.exe"
-    check "refusing clock: the uninstall left its entry" wine_env wine reg query "$uninstall_key"
+    entry_kept() { wine_env wine reg query "$uninstall_key" >/dev/null 2>&1; }
+    check "refusing clock: the uninstall left its entry" entry_kept
   fi
   session_stop_pid "$CLOCK_PID"
 fi
