@@ -76,6 +76,20 @@ start_installed() {
 }
 clock_gone() { ! kill -0 "$CLOCK_PID" 2>/dev/null; }
 
+# --- the installer itself --------------------------------------------------------------------------
+
+# has_text FILE TEXT ENCODING: FILE holds TEXT in that encoding. The version record and the
+# manifest lie uncompressed among the installer's resources.
+has_text() {
+  python3 -c 'import sys; sys.exit(sys.argv[2].encode(sys.argv[3]) not in open(sys.argv[1], "rb").read())' "$@"
+}
+setup=$SESSION_TMP/$setup_name
+for field in "ProductName" "時計" "ProductVersion" "$version" "CompanyName" "the 時計 authors" \
+  "LegalCopyright" "FileDescription"; do
+  check "installer's version record: $field" has_text "$setup" "$field" utf-16-le
+done
+check "installer: DPI-aware, not stretched from 96 dpi" has_text "$setup" "WindowsSettings\">true</dpiAware>" ascii
+
 # --- a silent install ---------------------------------------------------------------------------
 
 if ! wine_env wine "$SESSION_TMP/$setup_name" /S; then
