@@ -194,7 +194,8 @@ fi
 # --- a path longer than 260 characters ---------------------------------------------------------
 
 # The path is read whole; the profile functions cannot take a path that long, so the clock
-# starts at its defaults and writes nothing: no file cut short, none anywhere else.
+# starts at its defaults and writes nothing: no file cut short, none anywhere else, in ANSI or
+# UTF-16.
 dir=$SESSION_TMP/long
 for _ in 1 2 3 4 5; do dir+=/$(printf 'l%.0s' {1..55}); done
 touch "$SESSION_TMP/before-long"
@@ -203,7 +204,7 @@ if start_clock "$dir"; then
   close_clock
   check "a path of $((${#dir} + 13)) characters: close ends the program with exit code 0" test "$CLOCK_RC" = 0
   written=$(find "$SESSION_TMP" -newer "$SESSION_TMP/before-long" -type f ! -path "$dir/*" \
-    -exec grep -l -a '\[Form\]' {} + 2>/dev/null)
+    -exec grep -l -a -P '\[(\x00)?F(\x00)?o(\x00)?r(\x00)?m(\x00)?\]' {} + 2>/dev/null)
   check "a path of $((${#dir} + 13)) characters: no placement file anywhere else${written:+ ($written)}" \
     test -z "$written"
 fi
