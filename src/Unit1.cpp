@@ -126,7 +126,7 @@ void TForm1::TimeDisp() {
 namespace {
 
 // A program path that cannot be worked out leaves no file: one that cannot be read or written.
-std::filesystem::path PlacementFile(const ui::TApplication& application) {
+ui::FilePath PlacementFile(const ui::TApplication& application) {
   try {
     return ui::PlacementFileFor(application.ExecutablePath());
   } catch (...) {

@@ -1,6 +1,6 @@
 #include <exception>
-#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "ClockIcon.h"
 #include "Unit1.h"
@@ -9,11 +9,12 @@
 namespace {
 
 // The name it was started under, as X clients take their instance name from argv[0]:
-// "tokei-clock" once installed, "clock" in the build tree.
+// "tokei-clock" once installed, "clock" in the build tree. Plain text, as the Windows
+// program carries no path library.
 std::string NameAsStarted(int argc, char** argv) {
-  std::string name;
-  if (argc > 0 && argv[0] != nullptr) name = std::filesystem::path(argv[0]).filename().string();
-  return name.empty() ? "clock" : name;
+  const std::string_view started = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  const std::string_view name = started.substr(started.find_last_of('/') + 1);
+  return name.empty() ? "clock" : std::string(name);
 }
 
 }  // namespace

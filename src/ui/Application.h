@@ -1,7 +1,6 @@
 #pragma once
 
 #include <exception>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -45,7 +44,7 @@ class TApplication {
   TForm* MainForm() const { return mainForm_; }
   ui::Platform& Platform() const { return *platform_; }
   TTimeOfDay LocalTime() const { return platform_->LocalTime(); }
-  std::filesystem::path ExecutablePath() const { return platform_->ExecutablePath(); }
+  FilePath ExecutablePath() const { return platform_->ExecutablePath(); }
 
  private:
   std::unique_ptr<ui::Platform> platform_;

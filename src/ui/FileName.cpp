@@ -2,12 +2,11 @@
 
 namespace ui {
 
-std::filesystem::path PlacementFileFor(const std::filesystem::path& executable) {
-  using Char = std::filesystem::path::value_type;
-  const std::basic_string_view<Char> delimiters =
-      std::filesystem::path::preferred_separator == Char('\\') ? kWindowsDelimiters<Char>
-                                                               : kPosixDelimiters<Char>;
-  return IniFileName(std::basic_string_view<Char>(executable.native()), delimiters);
+// Windows paths are the UTF-16 ones.
+FilePath PlacementFileFor(const FilePath& executable) {
+  const std::basic_string_view<PathChar> delimiters =
+      std::is_same_v<PathChar, wchar_t> ? kWindowsDelimiters<PathChar> : kPosixDelimiters<PathChar>;
+  return IniFileName(std::basic_string_view<PathChar>(executable), delimiters);
 }
 
 }  // namespace ui

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include "ui/FilePath.h"
 
 namespace ui {
 
@@ -27,6 +28,6 @@ std::basic_string<Char> IniFileName(std::basic_string_view<Char> path,
 }
 
 // IniFileName with the delimiters of the platform the program runs on.
-std::filesystem::path PlacementFileFor(const std::filesystem::path& executable);
+FilePath PlacementFileFor(const FilePath& executable);
 
 }  // namespace ui

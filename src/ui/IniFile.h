@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+
+#include "ui/FilePath.h"
 
 namespace ui {
 
@@ -21,7 +22,7 @@ class EIniFileException : public std::runtime_error {
 // hold a lock on the folder, so two closes never mix.
 class TIniFile {
  public:
-  explicit TIniFile(std::filesystem::path fileName);  // touches no file
+  explicit TIniFile(FilePath fileName);  // touches no file
 
   // defaultValue when the file, section or key is missing, unreadable or not an integer.
   std::int32_t ReadInteger(std::string_view section, std::string_view ident,
@@ -31,7 +32,7 @@ class TIniFile {
   void WriteInteger(std::string_view section, std::string_view ident, std::int32_t value);
 
  private:
-  std::filesystem::path fileName_;
+  FilePath fileName_;
   // Where the system has one: held from the first write to the end, so that the
   // writes of one object are not mixed with another's.
   std::shared_ptr<void> writeLock_;

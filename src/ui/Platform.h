@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include "ui/AppIdentity.h"
 #include "ui/Canvas.h"
 #include "ui/Control.h"
+#include "ui/FilePath.h"
 #include "ui/LayerPlan.h"
 #include "ui/Look.h"
 #include "ui/Types.h"
@@ -84,7 +84,7 @@ class Platform {
   virtual std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTimer) = 0;
   // Throws std::system_error when the system's time cannot be turned into a time of day.
   virtual TTimeOfDay LocalTime() = 0;
-  virtual std::filesystem::path ExecutablePath() = 0;
+  virtual FilePath ExecutablePath() = 0;
   virtual TLook Look() = 0;
   virtual std::string DefaultFontFamily() = 0;
   // Tells the user about an exception that escaped a handler; the program goes on.

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, as a user without administrator rights runs it: a silent
 # install, the files, shortcut and uninstall entry it leaves; the installed clock started,
-# moved and closed, its placement file beside it; a silent uninstall that leaves nothing behind.
-# Usage: wine-installer.sh DIST-DIR (holding one NAME-VERSION-setup.exe)
+# moved and closed, its placement file beside it; a silent upgrade and a silent uninstall while
+# the clock runs, which close it first, the uninstall leaving nothing behind; and an installer
+# of a clock that refuses to close, which fails in silent mode and leaves the files alone.
+# Usage: wine-installer.sh DIST-DIR WINDOWS-BUILD-DIR
+#   DIST-DIR holds one NAME-VERSION-setup.exe and its zip; WINDOWS-BUILD-DIR the tree that made
+#   them, with refusing_clock.exe beside clock.exe.
 set -uo pipefail
 
 setups=("$1"/*-setup.exe)
@@ -14,6 +18,8 @@ setup_name=$(basename "${setups[0]}")
 version=${setup_name%-setup.exe}
 name=${version%-*}
 version=${version##*-}
+version_name=$name-$version
+build=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=desktop.sh
 source "$here/desktop.sh"
@@ -31,26 +37,64 @@ unix_path() {
   wine_env winepath -u "$windows" 2>/dev/null
 }
 uninstall_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$name"
-# uninstall_value NAME: the text of a value in the uninstall entry, or nothing. Exported, as
-# UTF-16, since a query prints in the console's code page.
-uninstall_value() {
+# uninstall_entry: the uninstall entry as text. Exported, as UTF-16, since a query prints in
+# the console's code page.
+uninstall_entry() {
   wine_env wine reg export "$uninstall_key" "$SESSION_TMP/home/entry.reg" /y >/dev/null 2>&1 &&
-    iconv -f UTF-16 -t UTF-8 "$SESSION_TMP/home/entry.reg" | tr -d '\r' |
-    sed -n "s/^\"$1\"=\"\(.*\)\"\$/\1/p" | sed 's/\\\\/\\/g; s/\\"/"/g'
+    iconv -f UTF-16 -t UTF-8 "$SESSION_TMP/home/entry.reg" | tr -d '\r'
+}
+# uninstall_value NAME: the text of a value in the uninstall entry, or nothing.
+uninstall_value() {
+  uninstall_entry | sed -n "s/^\"$1\"=\"\(.*\)\"\$/\1/p" | sed 's/\\\\/\\/g; s/\\"/"/g'
+}
+# uninstall_number NAME: a DWORD value of the uninstall entry in decimal, or nothing.
+uninstall_number() {
+  local hex
+  hex=$(uninstall_entry | sed -n "s/^\"$1\"=dword:\([0-9a-f]*\)\$/\1/p")
+  [[ -n $hex ]] && echo $((16#$hex))
+}
+leftovers() {
+  find "$SESSION_TMP/prefix/drive_c" \( -iname "*$name*" -o -name '時計*' -o -iname clock.ini \) -print
 }
 
 cp "${setups[0]}" "$SESSION_TMP/$setup_name"
 wine_owned "$SESSION_TMP/$setup_name"
 install_dir=$(unix_path LOCALAPPDATA)/Programs/$name
 shortcut=$(unix_path APPDATA)/Microsoft/Windows/Start\ Menu/Programs/時計.lnk
+# The Startup folder as Wine's prefix spells it; Wine finds names in any case, Linux does not.
+startup_dir=$(find "$(dirname "$shortcut")" -maxdepth 1 -iname startup -print -quit)
+startup=${startup_dir:-$(dirname "$shortcut")/Startup}/時計.lnk
+# The clock.exe the packages hold, to tell a file written anew from the one before.
+unzip -q -j -d "$SESSION_TMP/packaged" "$1/$version_name-win64.zip" "$version_name-win64/clock.exe"
+
+# start_installed: starts the installed clock and waits until its face is painted.
+start_installed() {
+  wine_env wine "$install_dir/clock.exe" >"$SESSION_TMP/clock.log" 2>&1 &
+  CLOCK_PID=$!
+  session_defer "session_stop_pid $CLOCK_PID"
+  session_wait 30 find_window && session_wait 10 window_painted
+}
+clock_gone() { ! kill -0 "$CLOCK_PID" 2>/dev/null; }
+
+# --- the installer itself --------------------------------------------------------------------------
+
+# has_text FILE TEXT ENCODING: FILE holds TEXT in that encoding. The version record and the
+# manifest lie uncompressed among the installer's resources.
+has_text() {
+  python3 -c 'import sys; sys.exit(sys.argv[2].encode(sys.argv[3]) not in open(sys.argv[1], "rb").read())' "$@"
+}
+setup=$SESSION_TMP/$setup_name
+for field in "ProductName" "時計" "ProductVersion" "$version" "CompanyName" "the 時計 authors" \
+  "LegalCopyright" "FileDescription"; do
+  check "installer's version record: $field" has_text "$setup" "$field" utf-16-le
+done
+check "installer: DPI-aware, not stretched from 96 dpi" has_text "$setup" "WindowsSettings\">true</dpiAware>" ascii
 
 # --- a silent install ---------------------------------------------------------------------------
 
 if ! wine_env wine "$SESSION_TMP/$setup_name" /S; then
   fail "silent install: the installer ends with exit code 0"
-  leftovers=$(find "$SESSION_TMP/prefix/drive_c" \( -iname "*$name*" -o -name '時計*' -o -iname clock.ini \) -print)
-check "silent uninstall: no file of the program is left${leftovers:+ ($leftovers)}" test -z "$leftovers"
-checks_summary
+  checks_summary
   exit 1
 fi
 pass "silent install: the installer ends with exit code 0"
@@ -58,51 +102,118 @@ for file in clock.exe LICENSE.txt README.txt uninstall.exe; do
   check "silent install: $file in the user's programs folder" test -f "$install_dir/$file"
 done
 check "silent install: a Start-menu shortcut" test -f "$shortcut"
-check "uninstall entry: named 時計" test "$(uninstall_value DisplayName)" = "時計"
+check "silent install: no start at sign-in, unless chosen" test ! -e "$startup"
+check "uninstall entry: named 時計, with a Latin name to search by" \
+  test "$(uninstall_value DisplayName)" = "時計 (Tokei Clock)"
 check "uninstall entry: version $version" test "$(uninstall_value DisplayVersion)" = "$version"
 check "uninstall entry: publisher" test "$(uninstall_value Publisher)" = "the 時計 authors"
 check "uninstall entry: the program's icon" bash -c "[[ '$(uninstall_value DisplayIcon)' == *'\\clock.exe,0' ]]"
 check "uninstall entry: the uninstaller" bash -c "[[ '$(uninstall_value UninstallString)' == *'\\uninstall.exe\"' ]]"
+size=$(uninstall_number EstimatedSize)
+check "uninstall entry: the installed size (${size:-none} KB)" test "${size:-0}" -gt 0
 
 # --- the installed clock keeps its placement beside itself ----------------------------------------
 
-wine_env wine "$install_dir/clock.exe" >"$SESSION_TMP/clock.log" 2>&1 &
-CLOCK_PID=$!
-session_defer "session_stop_pid $CLOCK_PID"
-if ! session_wait 30 find_window; then
-  fail "installed clock: its window appears"
+# A byte more at the end marks the installed clock.exe: an upgrade that writes it anew drops it.
+printf 'x' >>"$install_dir/clock.exe"
+if ! start_installed; then
+  fail "installed clock: its window appears and is painted"
 else
-  pass "installed clock: its window appears"
-  # Wine drops a move that crosses its own configuration of the window as it maps. The face
-  # may be painted before that has passed, since the window shows the face's colour at once:
-  # the move waits a moment longer.
-  check "installed clock: the face is painted" session_wait 10 window_painted
+  pass "installed clock: its window appears and is painted"
+  # Wine drops a move that crosses its own configuration of the window as it maps: the move
+  # waits a moment longer.
   sleep 2
   xdotool windowmove "$CLOCK_WIN" 150 120
   moved() { [[ $(outer_rect) == "150 120 200 160" ]]; }
   check "installed clock: moved by the window system" session_wait 5 moved
-  close_clock
-  check "installed clock: close ends the program with exit code 0 ($CLOCK_RC)" test "$CLOCK_RC" = 0
+  # Wine learns of the move from the window manager's notice, which it may take a moment after
+  # the X server has the window there.
+  sleep 2
+
+  # --- a silent upgrade while the clock runs -------------------------------------------------------
+
+  wine_env wine "$SESSION_TMP/$setup_name" /S
+  rc=$?
+  check "silent upgrade with the clock running: exit code 0 ($rc)" test "$rc" = 0
+  check "silent upgrade: the running clock was closed" clock_gone
+  await_clock_exit
+  check "silent upgrade: the clock ended with exit code 0 ($CLOCK_RC)" test "$CLOCK_RC" = 0
+  check "silent upgrade: clock.exe was written anew" cmp -s "$install_dir/clock.exe" "$SESSION_TMP/packaged/clock.exe"
   if cmp -s "$install_dir/clock.ini" <(printf '[Form]\r\nX=150\r\nY=120\r\nW=200\r\nH=160\r\n'); then
-    pass "installed clock: close writes the new place beside the program"
+    pass "silent upgrade: the clock's placement is kept in clock.ini"
   else
-    fail "installed clock: close writes the new place beside the program: the file holds" \
+    fail "silent upgrade: the clock's placement is kept in clock.ini: the file holds" \
       "$(tr '\r\n' ' ;' <"$install_dir/clock.ini" 2>/dev/null || echo nothing)"
   fi
 fi
 
-# --- a silent uninstall -------------------------------------------------------------------------
+# --- a silent uninstall while the clock runs -------------------------------------------------------
 
+if start_installed; then
+  pass "upgraded clock: its window appears and is painted"
+else
+  fail "upgraded clock: its window appears and is painted"
+fi
 # The uninstaller runs from a copy of itself in the temporary folder and returns at once.
 check "silent uninstall: the uninstaller starts" wine_env wine "$install_dir/uninstall.exe" /S
 gone() { [[ ! -e $install_dir ]]; }
 check "silent uninstall: the program's folder is removed" session_wait 30 gone
+check "silent uninstall: the running clock was closed" clock_gone
 check "silent uninstall: the shortcut is removed" test ! -e "$shortcut"
 if wine_env wine reg query "$uninstall_key" >/dev/null 2>&1; then
   fail "silent uninstall: the uninstall entry is removed"
 else
   pass "silent uninstall: the uninstall entry is removed"
 fi
-leftovers=$(find "$SESSION_TMP/prefix/drive_c" \( -iname "*$name*" -o -name '時計*' -o -iname clock.ini \) -print)
-check "silent uninstall: no file of the program is left${leftovers:+ ($leftovers)}" test -z "$leftovers"
+left=$(leftovers)
+check "silent uninstall: no file of the program is left${left:+ ($left)}" test -z "$left"
+
+# --- start at sign-in, chosen once, kept by an upgrade and removed by the uninstaller -------------
+
+check "start at sign-in: installed" wine_env wine "$SESSION_TMP/$setup_name" /S
+# As the user's choice on the components page leaves it: the Start-menu shortcut's twin.
+wine_user_dir "$(dirname "$startup")"
+cp "$shortcut" "$startup"
+wine_owned "$startup"
+check "start at sign-in: an upgrade keeps the choice" wine_env wine "$SESSION_TMP/$setup_name" /S
+check "start at sign-in: the shortcut in the Startup folder" test -f "$startup"
+check "start at sign-in: the uninstaller starts" wine_env wine "$install_dir/uninstall.exe" /S
+check "start at sign-in: the program's folder is removed" session_wait 30 gone
+check "start at sign-in: the Startup shortcut is removed" test ! -e "$startup"
+
+# --- a clock that refuses to close ---------------------------------------------------------------
+
+# The same installer around a window of the clock's class that stays when asked to close.
+refusing=$SESSION_TMP/refusing
+mkdir -p "$refusing/build"
+cp "$build/package-windows.env" "$refusing/build/"
+cp "$build/refusing_clock.exe" "$refusing/build/clock.exe"
+if ! "$here/../../tools/package-windows.sh" "$refusing/build" "$refusing/dist" >/dev/null; then
+  fail "refusing clock: its installer is built"
+else
+  cp "$refusing/dist/$setup_name" "$SESSION_TMP/refusing-setup.exe"
+  wine_owned "$SESSION_TMP/refusing-setup.exe"
+  check "refusing clock: installed" wine_env wine "$SESSION_TMP/refusing-setup.exe" /S
+  wine_env wine "$install_dir/clock.exe" >/dev/null 2>&1 &
+  CLOCK_PID=$!
+  session_defer "session_stop_pid $CLOCK_PID"
+  if ! session_wait 30 find_window; then
+    fail "refusing clock: its window appears"
+  else
+    started=$(date +%s)
+    wine_env wine "$SESSION_TMP/$setup_name" /S
+    rc=$?
+    check "refusing clock: a silent upgrade fails (exit code $rc, after $(($(date +%s) - started)) s)" test "$rc" != 0
+    check "refusing clock: the upgrade left clock.exe alone" cmp -s "$install_dir/clock.exe" "$build/refusing_clock.exe"
+    check "refusing clock: still running" kill -0 "$CLOCK_PID"
+    # Run in place (_?=), so that its exit code is the uninstall's.
+    wine_env wine "$install_dir/uninstall.exe" /S "_?=$(wine_env winepath -w "$install_dir" 2>/dev/null)"
+    rc=$?
+    check "refusing clock: a silent uninstall fails (exit code $rc)" test "$rc" != 0
+    check "refusing clock: the uninstall left clock.exe alone" test -f "$install_dir/clock.exe"
+    entry_kept() { wine_env wine reg query "$uninstall_key" >/dev/null 2>&1; }
+    check "refusing clock: the uninstall left its entry" entry_kept
+  fi
+  session_stop_pid "$CLOCK_PID"
+fi
 checks_summary

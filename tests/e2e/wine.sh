@@ -171,6 +171,44 @@ if start_clock "$dir"; then
   check_placement "first run: close writes [Form] with X, Y, W, H" "$dir/clock.ini" 0 0 200 160
 fi
 
+# --- only DLLs of the system -------------------------------------------------------------------
+
+# Direct2D, DirectWrite and shcore are no known DLLs: imported, they would be looked for beside
+# the program first. They are loaded from the system folder instead, so files of their names
+# planted beside a copy are never taken.
+imports=$(x86_64-w64-mingw32-objdump -p "$clock_exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z\n' 'a-z ')
+check "imports: no d2d1.dll, dwrite.dll or shcore.dll ($imports)" \
+  bash -c "! grep -qwE 'd2d1\.dll|dwrite\.dll|shcore\.dll' <<<'$imports'"
+dir=$SESSION_TMP/planted
+wine_user_dir "$dir"
+for dll in d2d1 dwrite shcore; do
+  printf 'not a DLL' >"$dir/$dll.dll"
+  wine_owned "$dir/$dll.dll"
+done
+if start_clock "$dir"; then
+  pass "DLLs planted beside the program: the face is painted all the same"
+  close_clock
+  check "DLLs planted beside the program: close ends the program with exit code 0" test "$CLOCK_RC" = 0
+fi
+
+# --- a path longer than 260 characters ---------------------------------------------------------
+
+# The path is read whole; the profile functions cannot take a path that long, so the clock
+# starts at its defaults and writes nothing: no file cut short, none anywhere else, in ANSI or
+# UTF-16.
+dir=$SESSION_TMP/long
+for _ in 1 2 3 4 5; do dir+=/$(printf 'l%.0s' {1..55}); done
+touch "$SESSION_TMP/before-long"
+if start_clock "$dir"; then
+  check_rect "a path of $((${#dir} + 13)) characters: the default outer rectangle" "0 0 200 160"
+  close_clock
+  check "a path of $((${#dir} + 13)) characters: close ends the program with exit code 0" test "$CLOCK_RC" = 0
+  written=$(find "$SESSION_TMP" -newer "$SESSION_TMP/before-long" -type f ! -path "$dir/*" \
+    -exec grep -l -a -P '\[(\x00)?F(\x00)?o(\x00)?r(\x00)?m(\x00)?\]' {} + 2>/dev/null)
+  check "a path of $((${#dir} + 13)) characters: no placement file anywhere else${written:+ ($written)}" \
+    test -z "$written"
+fi
+
 # --- the moment the window maps ------------------------------------------------------------------
 
 # icon_sizes: the sizes of the icons the window gives the window manager, as "16x16 32x32".

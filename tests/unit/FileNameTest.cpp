@@ -60,15 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlacementFileFor, UsesThisPlatformsRules) {
 #ifdef _WIN32
-  EXPECT_EQ(ui::PlacementFileFor(R"(C:\my.tools\clock)"),
-            std::filesystem::path(R"(C:\my.tools\clock.ini)"));
-  EXPECT_EQ(ui::PlacementFileFor(R"(C:\Tools\clock.exe)"),
-            std::filesystem::path(R"(C:\Tools\clock.ini)"));
+  EXPECT_EQ(ui::PlacementFileFor(LR"(C:\my.tools\clock)"), LR"(C:\my.tools\clock.ini)");
+  EXPECT_EQ(ui::PlacementFileFor(LR"(C:\Tools\clock.exe)"), LR"(C:\Tools\clock.ini)");
+  EXPECT_EQ(ui::PlacementFileFor(L"C:\\\u6642\u8a08\\clock.exe"), L"C:\\\u6642\u8a08\\clock.ini");
 #else
-  EXPECT_EQ(ui::PlacementFileFor("/opt/my.tools/clock"),
-            std::filesystem::path("/opt/my.tools/clock.ini"));
-  EXPECT_EQ(ui::PlacementFileFor("/usr/bin/clock.bin"),
-            std::filesystem::path("/usr/bin/clock.ini"));
+  EXPECT_EQ(ui::PlacementFileFor("/opt/my.tools/clock"), "/opt/my.tools/clock.ini");
+  EXPECT_EQ(ui::PlacementFileFor("/usr/bin/clock.bin"), "/usr/bin/clock.ini");
 #endif
 }
 

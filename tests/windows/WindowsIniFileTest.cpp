@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "Bytes.h"
 #include "PlacementFixtures.h"
@@ -54,5 +59,72 @@ TEST_P(WindowsIniFileFixture, StartsAtItsPlacementAndClosesToItsFile) {
 
 INSTANTIATE_TEST_SUITE_P(Files, WindowsIniFileFixture, ::testing::ValuesIn(PlacementFixtures()),
                          FixtureName);
+
+std::set<std::wstring> WindowsFolderNames() {
+  wchar_t folder[MAX_PATH];
+  const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
+  std::set<std::wstring> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(std::wstring(folder, length))))
+    names.insert(entry.path().filename().wstring());
+  return names;
+}
+
+// Folders of 50 characters each, nested until the path is longer than MAX_PATH, made through
+// the long-path prefix, which the profile functions do not take; removed again with it.
+class LongFolder {
+ public:
+  explicit LongFolder(const fs::path& base) {
+    std::wstring path = L"\\\\?\\" + fs::path(base).make_preferred().wstring();
+    while (path.size() < MAX_PATH + 20) {
+      path += L"\\" + std::wstring(50, L'd');
+      EXPECT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+      made_.push_back(path);
+    }
+  }
+  ~LongFolder() {
+    for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) {
+      DeleteFileW((*folder + L"\\clock.ini").c_str());
+      RemoveDirectoryW(folder->c_str());
+    }
+  }
+  LongFolder(const LongFolder&) = delete;
+  LongFolder& operator=(const LongFolder&) = delete;
+
+  // Without the prefix.
+  std::wstring Path() const { return made_.back().substr(4); }
+  std::wstring Prefixed() const { return made_.back(); }
+
+ private:
+  std::vector<std::wstring> made_;
+};
+
+// A path the profile functions would cut short, or put in the Windows folder, leaves the
+// program without a placement file: reads give the defaults, a write fails, and no file is
+// written anywhere.
+TEST(WindowsIniFile, APathTheProfileFunctionsCannotTakeIsNoPlacementFile) {
+  const TemporaryFolder folder;
+  const LongFolder deep(folder.Path());
+  const std::wstring deepFile = deep.Path() + L"\\clock.ini";
+  const std::string stored = "[Form]\r\nX=5\r\n";
+  {
+    const HANDLE file = CreateFileW((deep.Prefixed() + L"\\clock.ini").c_str(), GENERIC_WRITE, 0,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, stored.data(), static_cast<DWORD>(stored.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+  const std::set<std::wstring> windowsBefore = WindowsFolderNames();
+  const std::wstring withNul =
+      (folder.Path() / L"clock").wstring() + std::wstring(1, L'\0') + L".ini";
+  for (const std::wstring& path : {deepFile, std::wstring(), std::wstring(L"clock.ini"), withNul}) {
+    SCOPED_TRACE(fs::path(path).string());
+    ui::TIniFile ini{fs::path(path)};
+    EXPECT_EQ(ini.ReadInteger("Form", "X", 7), 7);
+    EXPECT_THROW(ini.WriteInteger("Form", "X", 9), ui::EIniFileException);
+  }
+  EXPECT_EQ(WindowsFolderNames(), windowsBefore);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+}
 
 }  // namespace

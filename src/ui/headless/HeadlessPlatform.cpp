@@ -55,9 +55,9 @@ void HeadlessPlatform::RunLoop() {
 
 void HeadlessPlatform::Quit() { quitPosted_ = true; }
 
-std::filesystem::path HeadlessPlatform::ExecutablePath() {
+FilePath HeadlessPlatform::ExecutablePath() {
   if (!executable_) throw std::runtime_error("the program's path is unknown");
-  return *executable_;
+  return executable_->native();
 }
 
 std::unique_ptr<PlatformTimer> HeadlessPlatform::CreateTimer(std::function<void()> onTimer) {

@@ -35,7 +35,7 @@ class HeadlessPlatform : public Platform {
   std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTimer) override;
   TTimeOfDay LocalTime() override;
   // Throws when set to none, as where the system cannot tell the program's path.
-  std::filesystem::path ExecutablePath() override;
+  FilePath ExecutablePath() override;
   // Those of the Windows version when one is set; otherwise "win8style" and the desktop's
   // sans-serif family.
   TLook Look() override;

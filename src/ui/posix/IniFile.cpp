@@ -64,7 +64,7 @@ std::shared_ptr<void> LockFolderOf(const std::filesystem::path& file) {
 }  // namespace
 
 // A file that cannot be made beside an installed program goes to the user's configuration folder.
-TIniFile::TIniFile(std::filesystem::path fileName) : fileName_(PlacementLocation(fileName)) {}
+TIniFile::TIniFile(FilePath fileName) : fileName_(PlacementLocation(fileName).native()) {}
 
 std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ident,
                                    std::int32_t defaultValue) const {
@@ -114,7 +114,7 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view ident, st
       RewriteInPlace(target, *old, edit.keep, edit.insert, edit.resume);
     }
   } catch (const std::system_error& error) {
-    throw EIniFileException("cannot write \"" + fileName_.string() + "\": " + error.what());
+    throw EIniFileException("cannot write \"" + fileName_ + "\": " + error.what());
   }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/win32/Direct2DCanvas.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "ui/win32/Handles.h"
@@ -21,8 +22,13 @@ D2D1_POINT_2F PointOf(TPointF p) { return {p.X, p.Y}; }
 
 }  // namespace
 
-Direct2D::Direct2D() {
-  CheckHResult(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, factory_.GetAddressOf()),
+Direct2D::Direct2D() : d2d1_(LoadSystemLibrary(L"d2d1.dll")) {
+  if (!d2d1_) throw std::runtime_error("This Windows has no Direct2D (d2d1.dll)");
+  using CreateFactory =
+      HRESULT(WINAPI*)(D2D1_FACTORY_TYPE, REFIID, const D2D1_FACTORY_OPTIONS*, void**);
+  const auto createFactory = Require<CreateFactory>(d2d1_.get(), "D2D1CreateFactory");
+  CheckHResult(createFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory), nullptr,
+                             reinterpret_cast<void**>(factory_.GetAddressOf())),
                "D2D1CreateFactory");
   const D2D1_STROKE_STYLE_PROPERTIES flat{D2D1_CAP_STYLE_FLAT,
                                           D2D1_CAP_STYLE_FLAT,

@@ -8,18 +8,22 @@
 
 #include "ui/Canvas.h"
 #include "ui/win32/DirectWriteText.h"
+#include "ui/win32/Handles.h"
 
 namespace ui::win32 {
 
 // The Direct2D objects that belong to no device, made once for all windows.
 class Direct2D {
  public:
+  // Direct2D from the system folder.
   Direct2D();
   ID2D1Factory& Factory() const { return *factory_.Get(); }
   // Flat caps and mitred joins, as the canvas promises for lines and rectangles.
   ID2D1StrokeStyle& FlatStroke() const { return *flatStroke_.Get(); }
 
  private:
+  // Declared first, so that it goes after everything made by its factory.
+  ModuleHandle d2d1_;
   Microsoft::WRL::ComPtr<ID2D1Factory> factory_;
   Microsoft::WRL::ComPtr<ID2D1StrokeStyle> flatStroke_;
 };

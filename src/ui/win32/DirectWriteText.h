@@ -11,6 +11,7 @@
 
 #include "ui/Canvas.h"
 #include "ui/win32/BoundedCache.h"
+#include "ui/win32/Handles.h"
 
 namespace ui::win32 {
 
@@ -21,6 +22,7 @@ namespace ui::win32 {
 // are asked for on every frame until the window's size changes.
 class DirectWriteText final : public TextMeasurer {
  public:
+  // DirectWrite from the system folder.
   DirectWriteText();
 
   float TextWidth(std::string_view utf8, const TFontSpec& font) override;
@@ -57,6 +59,8 @@ class DirectWriteText final : public TextMeasurer {
   Microsoft::WRL::ComPtr<IDWriteTextLayout> Layout(std::string_view utf8, const TFontSpec& font,
                                                    float width, float height);
 
+  // Declared first, so that it goes after everything made by its factory.
+  ModuleHandle dwrite_;
   Microsoft::WRL::ComPtr<IDWriteFactory> factory_;
   Microsoft::WRL::ComPtr<IDWriteFontCollection> fonts_;
   std::map<std::string, Face, std::less<>> faces_;

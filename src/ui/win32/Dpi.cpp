@@ -21,7 +21,7 @@ UINT SystemDpi() {
 
 }  // namespace
 
-Dpi::Dpi() : shcore_(LoadLibraryW(L"shcore.dll")) {
+Dpi::Dpi() : shcore_(LoadSystemLibrary(L"shcore.dll")) {
   const HMODULE user32 = GetModuleHandleW(L"user32.dll");
   getDpiForWindow_ = Lookup<decltype(getDpiForWindow_)>(user32, "GetDpiForWindow");
   adjustWindowRectExForDpi_ =

@@ -38,6 +38,7 @@ FramePainter::Outcome FramePainter::Paint(
   }
   if (!failure && result == FrameSurface::Result::Presented) {
     fresh_ = false;
+    presented_ = true;
     failedFrames_ = 0;
   } else {
     surface_.Discard();

@@ -39,11 +39,14 @@ class FramePainter {
   // inside a frame, as from a message loop that the frame runs, only asks for a repaint.
   Outcome Paint(const TRectF& dirty, const TRectF& whole,
                 const std::function<void(Canvas&, const TRectF&)>& paint) noexcept;
+  // Some frame has reached the screen since the painter was made.
+  bool Presented() const noexcept { return presented_; }
 
  private:
   FrameSurface& surface_;
   // Nothing of the picture is known to be on the surface: the next frame draws it all.
   bool fresh_ = true;
+  bool presented_ = false;
   int failedFrames_ = 0;
   bool inFrame_ = false;
   bool repaintAfterFrame_ = false;

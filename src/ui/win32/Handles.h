@@ -3,10 +3,18 @@
 #include <windows.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 
 namespace ui::win32 {
+
+// The system's text for an error code, in the user's language, as UTF-8 without the line
+// break it ends with; empty when the system has none.
+std::string SystemMessage(DWORD code);
+
+// Throws std::runtime_error naming the call and the system's text for GetLastError().
+[[noreturn]] void ThrowLastError(const char* call);
 
 // Throws std::runtime_error naming the call and the HRESULT when it failed.
 void CheckHResult(HRESULT result, const char* call);
@@ -21,6 +29,21 @@ struct FreeModule {
   void operator()(HMODULE module) const noexcept { FreeLibrary(module); }
 };
 using ModuleHandle = std::unique_ptr<std::remove_pointer_t<HMODULE>, FreeModule>;
+
+// A DLL of the system folder, never one of the same name beside the program; null when the
+// system lacks it.
+ModuleHandle LoadSystemLibrary(const wchar_t* name);
+
+// A function that the module must have; throws std::runtime_error naming it when it lacks it.
+template <class Function>
+Function Require(HMODULE module, const char* name) {
+  const auto function = Lookup<Function>(module, name);
+  if (!function) throw std::runtime_error(std::string("The system lacks ") + name);
+  return function;
+}
+
+// From now on, DLLs that the program or a DLL loads by name come from the system folder only.
+void LoadDllsFromSystemOnly();
 
 struct DeleteBrush {
   void operator()(HBRUSH brush) const noexcept { DeleteObject(brush); }

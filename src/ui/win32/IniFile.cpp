@@ -11,17 +11,21 @@ namespace ui {
 
 namespace {
 
-std::string Utf8Name(const std::filesystem::path& file) {
-  const std::u8string name = file.u8string();
-  return {name.begin(), name.end()};
+// The profile functions keep a file named without its folder in the Windows folder, and read
+// a path of MAX_PATH characters or more cut short: a path like that leaves the program without
+// a placement file rather than with one somewhere else.
+bool ProfileFunctionsTake(std::wstring_view path) {
+  return path.size() < MAX_PATH && path.find(L'\0') == path.npos &&
+         path.find_first_of(L"\\/") != path.npos;
 }
 
 }  // namespace
 
-TIniFile::TIniFile(std::filesystem::path fileName) : fileName_(std::move(fileName)) {}
+TIniFile::TIniFile(FilePath fileName) : fileName_(std::move(fileName)) {}
 
 std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ident,
                                    std::int32_t defaultValue) const {
+  if (!ProfileFunctionsTake(fileName_)) return defaultValue;
   const std::wstring wideSection = win32::Widen(section), wideIdent = win32::Widen(ident);
   // A value that fills the buffer may have been cut short, so it is read again with more room.
   std::wstring value(64, L'\0');
@@ -39,9 +43,12 @@ std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view id
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view ident, std::int32_t value) {
+  if (!ProfileFunctionsTake(fileName_))
+    throw EIniFileException("The profile functions cannot take the placement file's path " +
+                            win32::Narrow(fileName_));
   if (!WritePrivateProfileStringW(win32::Widen(section).c_str(), win32::Widen(ident).c_str(),
                                   std::to_wstring(value).c_str(), fileName_.c_str()))
-    throw EIniFileException("Cannot write the placement file " + Utf8Name(fileName_));
+    throw EIniFileException("Cannot write the placement file " + win32::Narrow(fileName_));
 }
 
 }  // namespace ui

@@ -18,4 +18,16 @@ std::wstring Widen(std::string_view utf8) {
   return wide;
 }
 
+std::string Narrow(std::wstring_view utf16) {
+  if (utf16.empty()) return {};
+  if (utf16.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    throw std::length_error("text too long to convert");
+  const int units = static_cast<int>(utf16.size());
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, utf16.data(), units, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), units, narrow.data(), length, nullptr, nullptr);
+  return narrow;
+}
+
 }  // namespace ui::win32

@@ -2,7 +2,6 @@
 
 #include <map>
 #include <memory>
-#include <system_error>
 #include <utility>
 
 #include "ui/Platform.h"
@@ -10,6 +9,7 @@
 #include "ui/win32/DirectWriteText.h"
 #include "ui/win32/Dpi.h"
 #include "ui/win32/Handles.h"
+#include "ui/win32/ModuleFileName.h"
 #include "ui/win32/WideText.h"
 #include "ui/win32/Win32Window.h"
 #include "ui/win32/WindowIcons.h"
@@ -20,6 +20,13 @@ namespace win32 {
 namespace {
 
 class Win32Platform;
+
+// The program's file name without its extension, as the title of its messages.
+std::wstring FileStem(std::wstring_view path) {
+  std::wstring_view name = path.substr(path.find_last_of(L"\\/:") + 1);
+  if (const auto dot = name.rfind(L'.'); dot != name.npos && dot != 0) name = name.substr(0, dot);
+  return std::wstring(name);
+}
 
 COLORREF ColorRefOf(TAlphaColor argb) {
   return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
@@ -53,7 +60,7 @@ class Win32Platform final : public Platform {
   void Quit() override { PostQuitMessage(0); }
   std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTimer) override;
   TTimeOfDay LocalTime() override;
-  std::filesystem::path ExecutablePath() override;
+  FilePath ExecutablePath() override;
   TLook Look() override { return LookFor(version_); }
   std::string DefaultFontFamily() override { return DefaultFontFamilyFor(version_); }
   void ShowError(std::string_view message) override;
@@ -100,9 +107,7 @@ Win32Platform::Win32Platform(const TAppIdentity& identity)
                   nullptr, nullptr),
       timerWindow_(CreateWindowExW(0, timerClass_.Name(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    GetModuleHandleW(nullptr), this)) {
-  if (!timerWindow_)
-    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                            "CreateWindowExW");
+  if (!timerWindow_) ThrowLastError("CreateWindowExW");
   // Brought back after an update or a restart, where the user asks Windows to restart their
   // apps; not after a crash or a hang. A refusal only means it is not brought back.
   RegisterApplicationRestart(nullptr, RESTART_NO_CRASH | RESTART_NO_HANG);
@@ -172,14 +177,10 @@ TTimeOfDay Win32Platform::LocalTime() {
   return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
 }
 
-std::filesystem::path Win32Platform::ExecutablePath() {
-  wchar_t path[MAX_PATH + 1];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
-  return std::filesystem::path(path, path + length);
-}
+FilePath Win32Platform::ExecutablePath() { return ModuleFileName(nullptr); }
 
 void Win32Platform::ShowError(std::string_view message) {
-  const std::wstring title = ExecutablePath().stem().wstring();
+  const std::wstring title = FileStem(ExecutablePath());
   MessageBoxW(GetActiveWindow(), Widen(message).c_str(), title.c_str(), MB_OK | MB_ICONERROR);
 }
 
@@ -187,6 +188,8 @@ void Win32Platform::ShowError(std::string_view message) {
 }  // namespace win32
 
 std::unique_ptr<Platform> CreatePlatform(const TAppIdentity& identity) {
+  // Before the backend loads a DLL: a file planted beside the program must never be one.
+  win32::LoadDllsFromSystemOnly();
   return std::make_unique<win32::Win32Platform>(identity);
 }
 

@@ -1,6 +1,5 @@
 #include "ui/win32/Win32Window.h"
 
-#include <system_error>
 #include <utility>
 
 #include "ui/win32/DpiScale.h"
@@ -24,15 +23,26 @@ class PaintScope {
   PAINTSTRUCT paint_{};
 };
 
+// Marks the form's own moves and resizes for as long as they last.
+class SettingBounds {
+ public:
+  explicit SettingBounds(bool& flag) : flag_(flag), before_(std::exchange(flag, true)) {}
+  ~SettingBounds() { flag_ = before_; }
+  SettingBounds(const SettingBounds&) = delete;
+  SettingBounds& operator=(const SettingBounds&) = delete;
+
+ private:
+  bool& flag_;
+  bool before_;
+};
+
 PixelRect PixelRectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 HWND CreateFrameWindow(const WindowClass& windowClass, Win32Window* handler) {
   const HWND window = CreateWindowExW(0, windowClass.Name(), L"", WS_OVERLAPPEDWINDOW,
                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                       nullptr, nullptr, GetModuleHandleW(nullptr), handler);
-  if (!window)
-    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                            "CreateWindowExW");
+  if (!window) ThrowLastError("CreateWindowExW");
   return window;
 }
 
@@ -54,11 +64,13 @@ void Win32Window::SetCaption(std::string_view utf8) {
 }
 
 void Win32Window::SetBounds(const TWindowRect& outer) {
+  const SettingBounds setting(settingBounds_);
   SetWindowPos(window_.get(), nullptr, outer.Left, outer.Top, outer.Width, outer.Height,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Window::SetClientSize(std::int32_t width, std::int32_t height) {
+  const SettingBounds setting(settingBounds_);
   const HWND window = window_.get();
   const float scale = ScaleOf(dpi_);
   const RECT client{0, 0, PixelsFor(width, scale), PixelsFor(height, scale)};
@@ -139,20 +151,27 @@ void Win32Window::Paint() {
 }
 
 void Win32Window::ChangeDpi(UINT dpi, const RECT& suggested) {
-  const HWND window = window_.get();
   // Taken first: the resize below reports a client size in units of the new scale.
   const UINT old = std::exchange(dpi_, dpi);
   surface_.SetDpi(dpi);
-  RECT before{}, after{};
-  GetWindowRect(window, &before);
-  SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  GetWindowRect(window, &after);
-  const bool resized = after.right - after.left != before.right - before.left ||
-                       after.bottom - after.top != before.bottom - before.top;
+  // A move of the form's own onto a monitor of another scale keeps the pixels it asked for:
+  // the placement is in pixels, and the suggested rectangle, scaled from it, would make a
+  // stored size grow at every start.
+  const bool resized = !settingBounds_ && MoveTo(suggested);
   if (RelayoutAfterDpiChange(old, dpi, resized)) events_.ScaleChanged();
   if (dpi != old) SetIcons(dpi);
-  InvalidateRect(window, nullptr, FALSE);
+  InvalidateRect(window_.get(), nullptr, FALSE);
+}
+
+bool Win32Window::MoveTo(const RECT& outer) {
+  const HWND window = window_.get();
+  RECT before{}, after{};
+  GetWindowRect(window, &before);
+  SetWindowPos(window, nullptr, outer.left, outer.top, outer.right - outer.left,
+               outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  GetWindowRect(window, &after);
+  return after.right - after.left != before.right - before.left ||
+         after.bottom - after.top != before.bottom - before.top;
 }
 
 void Win32Window::SetIcons(UINT dpi) {
@@ -189,6 +208,12 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wParam,
       case WM_PAINT:
         Paint();
         return 0;
+      case WM_ERASEBKGND:
+        // The class brush erases only until the face is first on the screen: from then on each
+        // frame covers what it repaints, and an erase before it could show as a frame of its
+        // own, without the face, under the desktop compositor.
+        if (painter_.Presented()) return 1;
+        break;
       case WM_DPICHANGED:
         ChangeDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;

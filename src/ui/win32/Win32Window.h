@@ -48,6 +48,8 @@ class Win32Window final : public NativeWindow {
   void ReportPlacement();
   void Paint();
   void ChangeDpi(UINT dpi, const RECT& suggested);
+  // Sets the outer rectangle in pixels; tells whether its size changed.
+  bool MoveTo(const RECT& outer);
   // The caption's and the taskbar's icon, drawn for this DPI.
   void SetIcons(UINT dpi);
 
@@ -56,6 +58,8 @@ class Win32Window final : public NativeWindow {
   TWindowState state_ = TWindowState::wsNormal;
   // The form hears of nothing until it holds this window.
   bool reporting_ = false;
+  // Inside SetBounds or SetClientSize: the rectangle asked for is the one the window keeps.
+  bool settingBounds_ = false;
   WindowHandle window_;
   // Declared after the window so that they go first.
   UINT dpi_;

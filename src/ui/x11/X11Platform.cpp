@@ -65,7 +65,7 @@ std::unique_ptr<PlatformTimer> X11Platform::CreateTimer(std::function<void()> on
 
 TTimeOfDay X11Platform::LocalTime() { return localClock_.Read(Clock::now()); }
 
-std::filesystem::path X11Platform::ExecutablePath() { return ui::ExecutablePath(); }
+FilePath X11Platform::ExecutablePath() { return ui::ExecutablePath().native(); }
 
 // A classic X client's way: the message goes to the terminal or the session's log.
 // Through stdio, not iostreams, whose set-up alone would cost the idle clock memory.

@@ -30,7 +30,7 @@ class X11Platform final : public Platform {
   void Quit() override { quitting_ = true; }
   std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTimer) override;
   TTimeOfDay LocalTime() override;
-  std::filesystem::path ExecutablePath() override;
+  FilePath ExecutablePath() override;
   TLook Look() override { return TLook::win8style; }
   std::string DefaultFontFamily() override { return fonts_.DefaultFamily(); }
   void ShowError(std::string_view message) override;

@@ -130,6 +130,15 @@ TEST_F(FramePainterTest, ALostDeviceIsRetriedButNeverReported) {
   for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(PaintDirty().Failure);
 }
 
+TEST_F(FramePainterTest, AFrameIsPresentedOnlyOnceOneReachesTheScreen) {
+  surface.script = {Frame::Lost, Frame::NoCanvas, Frame::CanvasFails, Frame::Presented,
+                    Frame::Lost};
+  for (const bool presented : {false, false, false, true, true}) {
+    PaintDirty();
+    EXPECT_EQ(painter.Presented(), presented) << "after frame " << surface.draws;
+  }
+}
+
 TEST_F(FramePainterTest, APaintFromInsideAFrameOnlyAsksForARepaintAfterIt) {
   FramePainter::Outcome nested;
   const FramePainter::Outcome outer = painter.Paint(kDirty, kWhole, [&](Canvas&, const TRectF&) {

@@ -46,7 +46,7 @@ class ScaledPlatform final : public Platform {
   void Quit() override {}
   std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()>) override { return nullptr; }
   TTimeOfDay LocalTime() override { return {}; }
-  std::filesystem::path ExecutablePath() override { return "clock.exe"; }
+  FilePath ExecutablePath() override { return {}; }
   TLook Look() override { return TLook::win8style; }
   std::string DefaultFontFamily() override { return "Segoe UI"; }
   void ShowError(std::string_view) override {}
