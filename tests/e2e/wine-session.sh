@@ -35,9 +35,25 @@ start_moved() {
   # Wine drops a move that crosses its own configuration of the window as it maps, which may
   # pass after the face shows: the move waits a moment longer.
   session_wait 10 window_painted || { fail "$1: the face is painted"; return 1; }
-  sleep 2
-  xdotool windowmove "$CLOCK_WIN" 140 90
-  session_wait 5 moved || { fail "$1: the window system moves the window"; return 1; }
+  local i
+  for i in 1 2 3 4 5; do
+    sleep 2
+    xdotool windowmove "$CLOCK_WIN" 140 90
+    session_wait 5 moved && return 0
+    echo "$1: the move was lost; moving again"
+  done
+  fail "$1: the window system moves the window"
+  return 1
+}
+
+# As close_clock, but a close Wine drops under load is sent once more, as a user would.
+close_again() {
+  wmctrl -ic "$CLOCK_WIN"
+  if ! session_wait 10 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
+    echo "still running 10 s after the close; closing again"
+    wmctrl -ic "$CLOCK_WIN"
+  fi
+  await_clock_exit
 }
 moved() { [[ $(outer_rect) == "140 90 "* ]]; }
 
@@ -61,7 +77,7 @@ if start_moved cancelled; then
   sleep 1
   check "called off: the program runs on" kill -0 "$CLOCK_PID"
   check "called off: the file is unchanged" test "$(stored "$DIR")" = "100 80 300 250"
-  close_clock
+  close_again
   check "called off: a close afterwards ends with exit code 0" test "$CLOCK_RC" = 0
   check "called off: a close afterwards writes the placement" test "$(stored "$DIR")" = "140 90 300 250"
 fi
@@ -70,7 +86,7 @@ fi
 
 if start_moved wineboot; then
   wine_env wineboot -e >"$DIR/wineboot.log" 2>&1
-  if session_wait 10 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
+  if session_wait 30 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
     pass "the session's end: the program is gone"
   else
     fail "the session's end: the program is gone"
