@@ -29,6 +29,7 @@ void TControl::SetParent(ControlHost& form) {
 void TControl::SetParent(TControl& parent) {
   parent_ = &parent;
   parent.children_.push_back(this);
+  ForgetAreas();
   if (parent.host_) Attach(*parent.host_);
   parent.Realign();
 }
@@ -108,7 +109,19 @@ TRectF TControl::OwnArea() const {
   return area;
 }
 
-TRectF TControl::ClientArea() const { return ClipToParents(OwnArea()); }
+TRectF TControl::ClientArea() const {
+  if (!clientArea_) clientArea_ = ClipToParents(OwnArea());
+  return *clientArea_;
+}
+
+void TControl::ForgetAreas() {
+  for (TControl* up = parent_; up; up = up->parent_) up->clientArea_.reset();
+  const auto forget = [](const auto& self, TControl& control) -> void {
+    control.clientArea_.reset();
+    for (TControl* child : control.children_) self(self, *child);
+  };
+  forget(forget, *this);
+}
 
 TRectF TControl::ClipToParents(TRectF area) const {
   for (const TControl* p = parent_; p && !area.IsEmpty(); p = p->parent_)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,14 +93,17 @@ class TControl : public TComponent {
     Repaint();
     apply();
     localMatrix_ = MakeLocalMatrix();
+    ForgetAreas();
     Repaint();
   }
   // Marks the control for repainting where it stands; for changes of look only.
   void Repaint() const;
 
  private:
-  // Worked out once a change, since painting asks for it for every dirty rectangle.
+  // Worked out once a change, since painting asks for them for every dirty rectangle.
   TMatrix MakeLocalMatrix() const;
+  // What this control's change may have changed: its own area, its parents' and its children's.
+  void ForgetAreas();
   TRectF OwnArea() const;
   TRectF ClipToParents(TRectF area) const;
   void Invalidate(const TRectF& area) const;
@@ -115,6 +119,7 @@ class TControl : public TComponent {
   float rotationAngle_ = 0;
   TPointF rotationCenter_{0.5F, 0.5F};
   TMatrix localMatrix_;
+  mutable std::optional<TRectF> clientArea_;
   TAlignLayout align_ = TAlignLayout::alNone;
   bool clipChildren_ = false;
 };

@@ -25,6 +25,11 @@ void CairoCanvas::Concat(const TMatrix& m) {
   cairo_transform(cr_.get(), &matrix);
 }
 
+void CairoCanvas::SetMatrix(const TMatrix& m) {
+  const cairo_matrix_t matrix{m.XX, m.YX, m.XY, m.YY, m.X0, m.Y0};
+  cairo_set_matrix(cr_.get(), &matrix);
+}
+
 void CairoCanvas::ClipRect(const TRectF& r) {
   cairo_rectangle(cr_.get(), r.Left, r.Top, r.Width(), r.Height());
   cairo_clip(cr_.get());
@@ -124,33 +129,6 @@ void CairoCanvas::ClipPixels(std::span<const PixelRect> area) {
   for (const PixelRect& r : area) cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
   cairo_set_matrix(cr, &matrix);
   cairo_clip(cr);
-}
-
-void CairoCanvas::CopyPixels(cairo_surface_t& source) {
-  cairo_t* cr = cr_.get();
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_set_source_surface(cr, &source, 0, 0);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_restore(cr);
-}
-
-void CairoCanvas::ComposePixels(cairo_surface_t& source) {
-  cairo_t* cr = cr_.get();
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_set_source_surface(cr, &source, 0, 0);
-  cairo_paint(cr);
-  cairo_restore(cr);
-}
-
-void CairoCanvas::Clear() {
-  cairo_t* cr = cr_.get();
-  cairo_save(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  cairo_paint(cr);
-  cairo_restore(cr);
 }
 
 void CairoCanvas::SetColor(TAlphaColor color) {

@@ -27,18 +27,11 @@ class CairoCanvas : public Canvas {
   void FillText(const TRectF& box, std::string_view utf8, const TFontSpec& font,
                 TAlphaColor color) override;
 
-  // Clips to these rectangles of the surface's own pixels, whatever the transform.
+  // Replaces the transform: `m` maps to the surface's units before its device scale.
+  void SetMatrix(const TMatrix& m);
+  // Clips to these rectangles of the surface's pixels before its device offset, whatever the
+  // transform.
   void ClipPixels(std::span<const PixelRect> area);
-  // Replaces what lies within the clip with the same pixels of a surface of the same size.
-  void CopyPixels(cairo_surface_t& source);
-  // Lays a surface's pixels, with their coverage, over the same pixels here: its device offset
-  // says where it lies.
-  void ComposePixels(cairo_surface_t& source);
-  // Makes what lies within the clip transparent.
-  void Clear();
-
- protected:
-  cairo_t* Context() const { return cr_.get(); }
 
  private:
   void SetColor(TAlphaColor color);

@@ -80,7 +80,7 @@ bool BackBuffer::Fit(const PixelRect& area) {
   if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) return true;
   cairo_surface_set_device_scale(surface_.get(), scale_, scale_);
   cairo_surface_set_device_offset(surface_.get(), -area.Left, -area.Top);
-  canvas_.emplace(display_, target, *format, *surface_, fonts_);
+  canvas_.emplace(display_, target, *format, *surface_, fonts_, scale_, area);
   return true;
 }
 

@@ -46,7 +46,6 @@ class BackBuffer {
   const PixelRect& Area() const { return area_; }
   // In device-independent units: the surface carries the desktop's scale.
   XRenderCanvas& Painter() { return *canvas_; }
-  cairo_surface_t& Surface() { return *surface_; }
   void CopyToWindow(const PixelRect& area);
   // Gives the pixmap back; the next Fit makes one anew.
   void Release();

@@ -108,23 +108,23 @@ void Presenter::PaintDirty() {
 // One paint per rectangle: the server's masks for a shape then stay the size of the
 // rectangle, not of the shape's whole bounding box. A top layer that could not be kept is
 // painted with each frame.
-void Presenter::PaintFrame(cairo::CairoCanvas& canvas, const std::vector<PixelRect>& area) {
+void Presenter::PaintFrame(XRenderCanvas& canvas, const std::vector<PixelRect>& area) {
   const bool onBase = base_.CanPaint();
   const TLayerPlan plan = events_.LayerPlan();
   if (onBase && plan != kept_) PaintLayers(plan);
   for (const PixelRect& r : area) {
     canvas.Save();
-    canvas.ClipPixels({&r, 1});
+    canvas.ClipPixels(r);
     const TRectF units = UnitsOf(r, scale_);
     if (!onBase) {
       events_.Paint(canvas, units, TPaintSpan::Everything());
     } else {
-      canvas.CopyPixels(base_.Surface());
+      canvas.CopyPixels(base_.Painter());
       events_.Paint(canvas, units, plan.Middle());
       if (!top_.CanPaint())
         events_.Paint(canvas, units, plan.Top());
       else if (!Intersect(top_.Area(), r).IsEmpty())
-        canvas.ComposePixels(top_.Surface());
+        canvas.ComposePixels(top_.Painter());
     }
     canvas.Restore();
   }

@@ -47,7 +47,7 @@ class Presenter {
   // Has the form paint the dirty areas, into the buffer or, without one, onto the window.
   void PaintDirty();
   // Over its base where there is one, each rectangle of `area` on its own.
-  void PaintFrame(cairo::CairoCanvas& canvas, const std::vector<PixelRect>& area);
+  void PaintFrame(XRenderCanvas& canvas, const std::vector<PixelRect>& area);
   void PaintLayers(const TLayerPlan& plan);
   // Copies the exposed areas from the buffer to the window.
   void CopyExposed();

@@ -1,17 +1,12 @@
 #include "ui/x11/XRenderCanvas.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
-
-#include "ui/x11/LineTrapezoids.h"
 
 namespace ui::x11 {
 
 namespace {
-
-using RectangleList =
-    std::unique_ptr<cairo_rectangle_list_t, decltype(&cairo_rectangle_list_destroy)>;
 
 XFixed Fixed(double value) { return XDoubleToFixed(value); }
 
@@ -23,79 +18,171 @@ XTrapezoid XTrapezoidOf(const Trapezoid& t) {
           {{Fixed(t.RightAtTop), Fixed(t.Top)}, {Fixed(t.RightAtBottom), Fixed(t.Bottom)}}};
 }
 
+DeviceBox BoundsOf(const std::array<DevicePoint, 4>& corners) {
+  DeviceBox box{corners[0].X, corners[0].Y, corners[0].X, corners[0].Y};
+  for (const DevicePoint& p : corners) {
+    box.Left = std::min(box.Left, p.X);
+    box.Top = std::min(box.Top, p.Y);
+    box.Right = std::max(box.Right, p.X);
+    box.Bottom = std::max(box.Bottom, p.Y);
+  }
+  return box;
+}
+
+PixelRect Offset(const PixelRect& r, int dx, int dy) {
+  return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+}
+
 }  // namespace
 
 XRenderCanvas::XRenderCanvas(Display* display, ::Drawable drawable, XRenderPictFormat& format,
-                             cairo_surface_t& surface, cairo::FontSet& fonts)
-    : CairoCanvas(surface, fonts),
-      display_(display),
+                             cairo_surface_t& surface, cairo::FontSet& fonts, double scale,
+                             const PixelRect& area)
+    : display_(display),
       surface_(surface),
+      cairo_(surface, fonts),
+      scale_(scale),
+      area_(area),
       picture_(display, XRenderCreatePicture(display, drawable, &format, 0, nullptr)),
-      mask_(XRenderFindStandardFormat(display, PictStandardA8)) {}
+      mask_(XRenderFindStandardFormat(display, PictStandardA8)) {
+  // Deep enough for the control tree; deeper ones grow it.
+  states_.reserve(32);
+  clips_.reserve(32);
+  states_.push_back(
+      {.Matrix = {},
+       .Box = {0, 0, static_cast<double>(area.Width()), static_cast<double>(area.Height())},
+       .BoxIsClip = true,
+       .Clips = 0});
+}
 
+void XRenderCanvas::Save() { states_.push_back(Current()); }
+
+void XRenderCanvas::Restore() {
+  if (states_.size() > 1) states_.pop_back();
+}
+
+void XRenderCanvas::Concat(const TMatrix& m) { Current().Matrix = m.Then(Current().Matrix); }
+
+DevicePoint XRenderCanvas::PixelOf(double x, double y) const {
+  const TMatrix& m = states_.back().Matrix;
+  return {(m.XX * x + m.XY * y + m.X0) * scale_ - area_.Left,
+          (m.YX * x + m.YY * y + m.Y0) * scale_ - area_.Top};
+}
+
+void XRenderCanvas::Narrow(const DeviceBox& box, bool exact) {
+  State& s = Current();
+  s.Box = {std::max(s.Box.Left, box.Left), std::max(s.Box.Top, box.Top),
+           std::min(s.Box.Right, box.Right), std::min(s.Box.Bottom, box.Bottom)};
+  s.BoxIsClip = s.BoxIsClip && exact;
+}
+
+void XRenderCanvas::ClipRect(const TRectF& r) {
+  State& s = Current();
+  clips_.resize(s.Clips);
+  clips_.push_back({.Matrix = s.Matrix, .Rect = r, .Window = std::nullopt});
+  s.Clips = clips_.size();
+  const bool straight = s.Matrix.XY == 0 && s.Matrix.YX == 0;
+  Narrow(BoundsOf({PixelOf(r.Left, r.Top), PixelOf(r.Right, r.Top), PixelOf(r.Right, r.Bottom),
+                   PixelOf(r.Left, r.Bottom)}),
+         straight);
+}
+
+void XRenderCanvas::ClipPixels(const PixelRect& window) {
+  State& s = Current();
+  clips_.resize(s.Clips);
+  clips_.push_back({.Matrix = {}, .Rect = {}, .Window = window});
+  s.Clips = clips_.size();
+  const PixelRect own = Offset(window, -area_.Left, -area_.Top);
+  Narrow({static_cast<double>(own.Left), static_cast<double>(own.Top),
+          static_cast<double>(own.Right), static_cast<double>(own.Bottom)},
+         true);
+}
+
+std::optional<PixelRect> XRenderCanvas::ClipPixelsCovered() const {
+  const DeviceBox& box = states_.back().Box;
+  const PixelRect covered{static_cast<std::int32_t>(std::floor(box.Left)),
+                          static_cast<std::int32_t>(std::floor(box.Top)),
+                          static_cast<std::int32_t>(std::ceil(box.Right)),
+                          static_cast<std::int32_t>(std::ceil(box.Bottom))};
+  if (covered.Left >= covered.Right || covered.Top >= covered.Bottom) return std::nullopt;
+  return covered;
+}
+
+void XRenderCanvas::FillRect(const TRectF& r, TAlphaColor color) {
+  ThroughCairo([&](cairo::CairoCanvas& c) { c.FillRect(r, color); });
+}
+
+void XRenderCanvas::StrokeRect(const TRectF& r, float thickness, TAlphaColor color) {
+  ThroughCairo([&](cairo::CairoCanvas& c) { c.StrokeRect(r, thickness, color); });
+}
+
+void XRenderCanvas::FillCircle(TPointF center, float radius, TAlphaColor color) {
+  ThroughCairo([&](cairo::CairoCanvas& c) { c.FillCircle(center, radius, color); });
+}
+
+void XRenderCanvas::StrokeCircle(TPointF center, float radius, float thickness, TAlphaColor color) {
+  ThroughCairo([&](cairo::CairoCanvas& c) { c.StrokeCircle(center, radius, thickness, color); });
+}
+
+void XRenderCanvas::FillText(const TRectF& box, std::string_view utf8, const TFontSpec& font,
+                             TAlphaColor color) {
+  ThroughCairo([&](cairo::CairoCanvas& c) { c.FillText(box, utf8, font, color); });
+}
+
+// The line's rectangle, flat ends, cut to the clip; a trapezoid covers nothing outside itself,
+// so the picture needs no clip of its own.
 void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaColor color) {
+  if (!Current().BoxIsClip || mask_ == nullptr) {
+    ThroughCairo([&](cairo::CairoCanvas& c) { c.DrawLine(from, to, thickness, color); });
+    return;
+  }
   const double dx = static_cast<double>(to.X) - from.X;
   const double dy = static_cast<double>(to.Y) - from.Y;
   const double length = std::hypot(dx, dy);
-  const std::optional<PixelRect> clip = PixelClip();
-  if (!clip || mask_ == nullptr || !(length > 0)) {
-    CairoCanvas::DrawLine(from, to, thickness, color);
-    return;
-  }
-  // The line's rectangle, flat ends, in the drawable's pixels.
-  cairo_t* cr = Context();
-  double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
-  cairo_surface_get_device_scale(&surface_, &scaleX, &scaleY);
-  cairo_surface_get_device_offset(&surface_, &offsetX, &offsetY);
+  if (!(length > 0)) return;
   const double half = thickness / 2.0;
   const double nx = -dy / length * half, ny = dx / length * half;
-  const auto pixel = [&](double x, double y) {
-    cairo_user_to_device(cr, &x, &y);
-    return DevicePoint{x * scaleX + offsetX, y * scaleY + offsetY};
-  };
-  const std::array corners{pixel(from.X + nx, from.Y + ny), pixel(to.X + nx, to.Y + ny),
-                           pixel(to.X - nx, to.Y - ny), pixel(from.X - nx, from.Y - ny)};
-  const Trapezoids pieces = TrapezoidsWithin(
-      corners, {static_cast<double>(clip->Left), static_cast<double>(clip->Top),
-                static_cast<double>(clip->Right), static_cast<double>(clip->Bottom)});
+  const std::array corners{PixelOf(from.X + nx, from.Y + ny), PixelOf(to.X + nx, to.Y + ny),
+                           PixelOf(to.X - nx, to.Y - ny), PixelOf(from.X - nx, from.Y - ny)};
+  // Most rectangles of a frame hold none of most lines.
+  const DeviceBox bounds = BoundsOf(corners), &clip = Current().Box;
+  if (bounds.Right <= clip.Left || bounds.Left >= clip.Right || bounds.Bottom <= clip.Top ||
+      bounds.Top >= clip.Bottom)
+    return;
+  const Trapezoids pieces = TrapezoidsWithin(corners, clip);
   if (pieces.Count == 0) return;
   std::array<XTrapezoid, pieces.Items.size()> traps{};
   for (std::size_t i = 0; i < pieces.Count; ++i) traps[i] = XTrapezoidOf(pieces.Items[i]);
-  // What Cairo drew before must reach the server first, and it must not trust what it may
-  // remember of the pixels.
-  cairo_surface_flush(&surface_);
-  ClipPicture(*clip);
+  BeforeOwnRequest();
   XRenderCompositeTrapezoids(display_, PictOpOver, Fill(color), picture_.get(), mask_, 0, 0,
                              traps.data(), static_cast<int>(pieces.Count));
-  cairo_surface_mark_dirty(&surface_);
 }
 
-std::optional<PixelRect> XRenderCanvas::PixelClip() {
-  cairo_t* cr = Context();
-  cairo_matrix_t matrix;
-  cairo_get_matrix(cr, &matrix);
-  cairo_identity_matrix(cr);
-  const RectangleList list(cairo_copy_clip_rectangle_list(cr), &cairo_rectangle_list_destroy);
-  cairo_set_matrix(cr, &matrix);
-  if (list->status != CAIRO_STATUS_SUCCESS || list->num_rectangles != 1) return std::nullopt;
-  double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
-  cairo_surface_get_device_scale(&surface_, &scaleX, &scaleY);
-  cairo_surface_get_device_offset(&surface_, &offsetX, &offsetY);
-  const cairo_rectangle_t& r = list->rectangles[0];
-  const auto whole = [](double v) { return static_cast<std::int32_t>(std::lround(v)); };
-  return PixelRect{whole(r.x * scaleX + offsetX), whole(r.y * scaleY + offsetY),
-                   whole((r.x + r.width) * scaleX + offsetX),
-                   whole((r.y + r.height) * scaleY + offsetY)};
+void XRenderCanvas::CopyPixels(const XRenderCanvas& source) { Composite(PictOpSrc, source); }
+
+void XRenderCanvas::ComposePixels(const XRenderCanvas& source) { Composite(PictOpOver, source); }
+
+// Both in the window's pixels, within the clip's whole pixels and the source's area.
+void XRenderCanvas::Composite(int op, const XRenderCanvas& source) {
+  const std::optional<PixelRect> covered = ClipPixelsCovered();
+  if (!covered) return;
+  const PixelRect window = Intersect(Offset(*covered, area_.Left, area_.Top), source.area_);
+  if (window.Left >= window.Right || window.Top >= window.Bottom) return;
+  BeforeOwnRequest();
+  XRenderComposite(display_, op, source.picture_.get(), None, picture_.get(),
+                   window.Left - source.area_.Left, window.Top - source.area_.Top, 0, 0,
+                   window.Left - area_.Left, window.Top - area_.Top,
+                   static_cast<unsigned>(window.Width()), static_cast<unsigned>(window.Height()));
 }
 
-// Sent again only when it changes: the lines of one dirty rectangle share it.
-void XRenderCanvas::ClipPicture(const PixelRect& clip) {
-  if (pictureClip_ == clip) return;
-  pictureClip_ = clip;
-  XRectangle rectangle{static_cast<short>(clip.Left), static_cast<short>(clip.Top),
-                       static_cast<unsigned short>(clip.Width()),
-                       static_cast<unsigned short>(clip.Height())};
-  XRenderSetPictureClipRectangles(display_, picture_.get(), 0, 0, &rectangle, 1);
+void XRenderCanvas::Clear() {
+  const std::optional<PixelRect> covered = ClipPixelsCovered();
+  if (!covered) return;
+  BeforeOwnRequest();
+  const XRenderColor transparent{0, 0, 0, 0};
+  XRenderFillRectangle(display_, PictOpSrc, picture_.get(), &transparent, covered->Left,
+                       covered->Top, static_cast<unsigned>(covered->Width()),
+                       static_cast<unsigned>(covered->Height()));
 }
 
 // A picture of one colour for each colour drawn with, kept while the canvas lives.
@@ -111,6 +198,34 @@ void XRenderCanvas::ClipPicture(const PixelRect& clip) {
                             channel(color & 0xFF), static_cast<unsigned short>(alpha * 257)};
   fills_.emplace_back(color, PictureHandle(display_, XRenderCreateSolidFill(display_, &render)));
   return fills_.back().second.get();
+}
+
+// Cairo is given the transform and every clip in force, and forgets them afterwards.
+template <class Draw>
+void XRenderCanvas::ThroughCairo(Draw&& draw) {
+  if (ownDrew_) cairo_surface_mark_dirty(&surface_);
+  ownDrew_ = false;
+  const State& s = Current();
+  cairo_.Save();
+  for (std::size_t i = 0; i < s.Clips; ++i) {
+    const Clip& clip = clips_[i];
+    if (clip.Window) {
+      cairo_.ClipPixels({&*clip.Window, 1});
+    } else {
+      cairo_.SetMatrix(clip.Matrix);
+      cairo_.ClipRect(clip.Rect);
+    }
+  }
+  cairo_.SetMatrix(s.Matrix);
+  draw(cairo_);
+  cairo_.Restore();
+  cairoDrew_ = true;
+}
+
+void XRenderCanvas::BeforeOwnRequest() {
+  if (cairoDrew_) cairo_surface_flush(&surface_);
+  cairoDrew_ = false;
+  ownDrew_ = true;
 }
 
 }  // namespace ui::x11

@@ -3,43 +3,98 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrender.h>
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "ui/Canvas.h"
 #include "ui/PixelRect.h"
 #include "ui/cairo/CairoCanvas.h"
+#include "ui/x11/LineTrapezoids.h"
 #include "ui/x11/XHandles.h"
 
 namespace ui::x11 {
 
 using PictureHandle = XResource<::Picture, XRenderFreePicture>;
 
-// Cairo's canvas on an X drawable, but for straight lines, which it sends to the server itself
-// as the trapezoids that cover what lies of them within the clip: for a short hand Cairo's
-// stroker costs the program more than the rest of a frame, and the server sizes its mask by
-// the points it is sent, so those are all within the clip. Where the clip is no single
-// rectangle of pixels, Cairo draws the line.
-class XRenderCanvas final : public cairo::CairoCanvas {
+// The canvas of a back buffer: an area of the window kept in an X drawable. It keeps its own
+// transform and clip, so that what a frame does (copying the kept base, turning to a hand,
+// laying the kept top over it) goes to the server as XRender requests without Cairo, and
+// straight lines go as the trapezoids that cover what lies of them within the clip: for a
+// short hand Cairo's stroker costs the program more than the rest of a frame, and the server
+// sizes its mask by the points it is sent. Everything else, and a line under a turned clip,
+// Cairo draws under the same transform and clip.
+class XRenderCanvas final : public Canvas {
  public:
-  // `surface` is Cairo's surface on `drawable`, in `format`.
+  // `surface` is Cairo's surface on `drawable`, in `format`, with the window's scale and the
+  // area's offset set on it.
   XRenderCanvas(Display* display, ::Drawable drawable, XRenderPictFormat& format,
-                cairo_surface_t& surface, cairo::FontSet& fonts);
+                cairo_surface_t& surface, cairo::FontSet& fonts, double scale,
+                const PixelRect& area);
 
+  void Save() override;
+  void Restore() override;
+  void Concat(const TMatrix& m) override;
+  void ClipRect(const TRectF& r) override;
+  void FillRect(const TRectF& r, TAlphaColor color) override;
+  void StrokeRect(const TRectF& r, float thickness, TAlphaColor color) override;
+  void FillCircle(TPointF center, float radius, TAlphaColor color) override;
+  void StrokeCircle(TPointF center, float radius, float thickness, TAlphaColor color) override;
   void DrawLine(TPointF from, TPointF to, float thickness, TAlphaColor color) override;
+  void FillText(const TRectF& box, std::string_view utf8, const TFontSpec& font,
+                TAlphaColor color) override;
+
+  // Clips to a rectangle of the window's pixels, whatever the transform.
+  void ClipPixels(const PixelRect& window);
+  // Replaces what lies within the clip with what another buffer holds there.
+  void CopyPixels(const XRenderCanvas& source);
+  // Lays another buffer's pixels, with their coverage, over what lies within the clip.
+  void ComposePixels(const XRenderCanvas& source);
+  // Makes what lies within the clip transparent.
+  void Clear();
 
  private:
-  // The clip in the drawable's pixels, when it is one rectangle of whole pixels.
-  std::optional<PixelRect> PixelClip();
+  // A clip as it was asked for, to be given to Cairo as well.
+  struct Clip {
+    TMatrix Matrix;
+    TRectF Rect;
+    std::optional<PixelRect> Window;  // a clip by window pixels instead
+  };
+  struct State {
+    TMatrix Matrix;  // to window units
+    // Within the clip, in the drawable's pixels; exact unless a clip was turned.
+    DeviceBox Box;
+    bool BoxIsClip = true;
+    std::size_t Clips = 0;
+  };
+
+  State& Current() { return states_.back(); }
+  DevicePoint PixelOf(double x, double y) const;
+  void Narrow(const DeviceBox& box, bool exact);
+  // The clip's whole pixels, or none when nothing is within it.
+  std::optional<PixelRect> ClipPixelsCovered() const;
   void ClipPicture(const PixelRect& clip);
+  void Composite(int op, const XRenderCanvas& source);
   ::Picture Fill(TAlphaColor color);
+  template <class Draw>
+  void ThroughCairo(Draw&& draw);
+  // Cairo's requests and ours go to the server in the order they were made.
+  void BeforeOwnRequest();
 
   Display* display_;
   cairo_surface_t& surface_;
+  cairo::CairoCanvas cairo_;
+  double scale_;
+  PixelRect area_;
   PictureHandle picture_;
   XRenderPictFormat* mask_;
+  std::vector<State> states_;
+  std::vector<Clip> clips_;
   std::optional<PixelRect> pictureClip_;
   std::vector<std::pair<TAlphaColor, PictureHandle>> fills_;
+  bool cairoDrew_ = false;
+  bool ownDrew_ = false;
 };
 
 }  // namespace ui::x11
