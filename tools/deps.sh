@@ -15,6 +15,7 @@ test_packages=(
   clang libclang-rt-dev python3
   dpkg-dev lintian desktop-file-utils appstream file man-db
   nsis zip unzip
+  strace libnss-wrapper
 )
 
 case "${1:-}" in
