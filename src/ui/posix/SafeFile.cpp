@@ -311,28 +311,40 @@ bool CannotReplace(const std::system_error& error) {
 
 namespace {
 
-// Moves the bytes [from, end) of a file to start at `to`, in blocks, starting at the
-// end that is not overwritten before it is read.
+void PutAt(int fd, std::string_view bytes, std::uint64_t at) {
+  for (std::size_t written = 0; written < bytes.size();) {
+    const ssize_t put = ::pwrite(fd, bytes.data() + written, bytes.size() - written,
+                                 static_cast<off_t>(at + written));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) ThrowErrno("cannot write the new contents");
+    written += static_cast<std::size_t>(put);
+  }
+}
+
+// Moves the bytes [from, end) of a file to start at `to`, in blocks, starting at the end that
+// is not overwritten before it is read. The gap they leave, before them when they move down,
+// after them when they move up, is made blanks in the same write as the block beside it, so
+// that the lines on either side read as before.
 void MoveTail(int fd, std::uint64_t from, std::uint64_t end, std::uint64_t to) {
   constexpr std::size_t kBlock = 64 * 1024;
-  std::vector<char> block(kBlock);
+  const std::size_t down = to > from ? static_cast<std::size_t>(to - from) : 0;
+  const std::size_t up = from > to ? static_cast<std::size_t>(from - to) : 0;
+  std::vector<char> block(down + kBlock + up, ' ');
   const std::uint64_t length = end - from;
   for (std::uint64_t done = 0; done < length;) {
     const std::size_t size =
         static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, length - done));
     // Growing: back to front; shrinking: front to back.
-    const std::uint64_t at = to > from ? length - done - size : done;
-    if (ReadAt(fd, from + at, block.data(), size) != size) {
+    const std::uint64_t at = down > 0 ? length - done - size : done;
+    if (ReadAt(fd, from + at, block.data() + down, size) != size) {
       throw std::system_error(EIO, std::generic_category(),
                               "the file changed while it was rewritten");
     }
-    for (std::size_t written = 0; written < size;) {
-      const ssize_t put = ::pwrite(fd, block.data() + written, size - written,
-                                   static_cast<off_t>(to + at + written));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) ThrowErrno("cannot write the new contents");
-      written += static_cast<std::size_t>(put);
-    }
+    const std::size_t before = at == 0 ? down : 0;
+    const std::size_t after = at + size == length ? up : 0;
+    std::fill_n(block.data() + down + size, after, ' ');
+    PutAt(fd, std::string_view(block.data() + down - before, before + size + after),
+          to + at - before);
     done += size;
   }
 }
@@ -350,25 +362,29 @@ void RewriteInPlace(const std::filesystem::path& target, const OpenedFile& old, 
     throw std::system_error(EAGAIN, std::generic_category(), "the file was replaced meanwhile");
   }
   const auto size = static_cast<std::uint64_t>(status.st_size);
-  const std::uint64_t newSize = size - (resume - keep) + insert.size();
-  if (newSize > size) {
-    // Full disks and quotas fail here, before anything is changed.
-    const int error =
-        ::posix_fallocate(rw.get(), static_cast<off_t>(size), static_cast<off_t>(newSize - size));
-    if (error != 0 && error != EOPNOTSUPP && error != EINVAL)
-      throw std::system_error(error, std::generic_category(), "no room for the new contents");
+  const std::uint64_t oldLength = resume - keep;
+  const std::uint64_t newSize = size - oldLength + insert.size();
+  // Full disks and quotas fail here, before anything is changed; the size stays, so that a
+  // kill leaves no zero bytes at the end.
+  if (newSize > size &&
+      ::fallocate(rw.get(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(size),
+                  static_cast<off_t>(newSize - size)) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS) {
+    ThrowErrno("no room for the new contents");
   }
-  const std::uint64_t tail = keep + insert.size();
-  if (tail != resume) MoveTail(rw.get(), resume, size, tail);
-  for (std::size_t written = 0; written < insert.size();) {
-    const ssize_t put = ::pwrite(rw.get(), insert.data() + written, insert.size() - written,
-                                 static_cast<off_t>(keep + written));
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) ThrowErrno("cannot write the new contents");
-    written += static_cast<std::size_t>(put);
+  // Each step leaves the old value or the new one: a longer value is written once the rest
+  // has moved down behind blanks, which the old value reads through; a shorter one is written
+  // first, blanks after it, and then the rest moves up.
+  if (insert.size() > oldLength) {
+    MoveTail(rw.get(), resume, size, keep + insert.size());
+    PutAt(rw.get(), insert, keep);
+  } else {
+    PutAt(rw.get(), std::string(insert) + std::string(oldLength - insert.size(), ' '), keep);
+    if (insert.size() < oldLength) {
+      MoveTail(rw.get(), resume, size, keep + insert.size());
+      if (::ftruncate(rw.get(), static_cast<off_t>(newSize)) != 0) ThrowErrno("cannot shorten");
+    }
   }
-  if (newSize < size && ::ftruncate(rw.get(), static_cast<off_t>(newSize)) != 0)
-    ThrowErrno("cannot shorten");
   if (::fsync(rw.get()) != 0) ThrowErrno("cannot flush the new contents");
 }
 

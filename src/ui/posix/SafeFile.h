@@ -87,8 +87,11 @@ bool CannotReplace(const std::system_error& error);
 
 // Rewrites the file `old` (opened at `target`) in place to hold its bytes before
 // `keep`, then `insert`, then its bytes from `resume` on. Space for a longer file
-// is reserved before any byte changes, and only the bytes from `keep` on are
-// written. Throws std::system_error.
+// is reserved before any byte changes, without changing its size, and only the
+// bytes from `keep` on are written. `insert` being a value in place of the one at
+// [keep, resume), a kill between two writes leaves the old or the new value; while
+// a tail longer than a block moves, the lines in it may read a piece twice or
+// blanks. Throws std::system_error.
 void RewriteInPlace(const std::filesystem::path& target, const OpenedFile& old, std::uint64_t keep,
                     std::string_view insert, std::uint64_t resume);
 
