@@ -5,7 +5,7 @@ set -euo pipefail
 run_packages=(
   cmake g++ make pkg-config
   libx11-dev libx11-xcb-dev libxext-dev libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core
-  librsvg2-bin
+  librsvg2-bin libattr1-dev libacl1-dev
 )
 test_packages=(
   "${run_packages[@]}"

@@ -1,9 +1,11 @@
 #include "ui/posix/SafeFile.h"
 
+#include <acl/libacl.h>
+#include <attr/error_context.h>
+#include <attr/libattr.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -206,50 +208,26 @@ std::filesystem::path ResolveSymlinks(const std::filesystem::path& file) {
 
 namespace {
 
-std::vector<std::string> AttributeNames(int fd) {
-  for (;;) {
-    const ssize_t size = ::flistxattr(fd, nullptr, 0);
-    if (size < 0) {
-      if (errno == ENOTSUP) return {};
-      ThrowErrno("cannot list the file's attributes");
-    }
-    std::string names(static_cast<std::size_t>(size), '\0');
-    const ssize_t got = ::flistxattr(fd, names.data(), names.size());
-    if (got < 0 && errno == ERANGE) continue;  // grown meanwhile
-    if (got < 0) ThrowErrno("cannot list the file's attributes");
-    std::vector<std::string> list;
-    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
-      const std::size_t end = names.find('\0', at);
-      list.push_back(names.substr(at, end - at));
-      at = end + 1;
-    }
-    return list;
-  }
-}
+// The first failure that the copying functions report, which go on after one.
+struct CopyErrors {
+  error_context context{&Note, nullptr, nullptr};
+  int first = 0;
 
-std::optional<std::string> Attribute(int fd, const std::string& name) {
-  for (;;) {
-    const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
-    if (size < 0) {
-      if (errno == ENODATA || errno == ENOTSUP) return std::nullopt;
-      ThrowErrno("cannot read the attribute " + name);
-    }
-    std::string value(static_cast<std::size_t>(size), '\0');
-    const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
-    if (got < 0 && errno == ERANGE) continue;
-    if (got < 0) ThrowErrno("cannot read the attribute " + name);
-    value.resize(static_cast<std::size_t>(got));
-    return value;
+  static void Note(error_context* context, const char*, ...) {
+    auto* self = reinterpret_cast<CopyErrors*>(context);
+    if (self->first == 0) self->first = errno != 0 ? errno : EIO;
   }
-}
+};
 
-// Access lists are attributes too; setting one also sets the group bits of the mode.
-void CopyAttributes(int from, int to) {
-  for (const std::string& name : AttributeNames(from)) {
-    const auto value = Attribute(from, name);
-    if (!value || Attribute(to, name) == value) continue;
-    if (::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0)
-      ThrowErrno("cannot keep the attribute " + name);
+// The attributes that the system's rules (/etc/xattr.conf) say go with a file's contents, then
+// its access list, which also sets the group bits of the mode.
+void CopyAttributes(const std::filesystem::path& fromName, int from, const std::string& toName,
+                    int to) {
+  CopyErrors errors;
+  if (::attr_copy_fd(fromName.c_str(), from, toName.c_str(), to, nullptr, &errors.context) != 0 ||
+      ::perm_copy_fd(fromName.c_str(), from, toName.c_str(), to, &errors.context) != 0) {
+    errno = errors.first != 0 ? errors.first : EIO;
+    ThrowErrno("cannot keep the file's attributes");
   }
 }
 
@@ -273,7 +251,7 @@ void ReplaceFile(const std::filesystem::path& target, const FileWriter& write,
     if (::fchown(temporary.fd(), old->access.owner, old->access.group) != 0 && errno != EPERM)
       ThrowErrno("cannot set the owner");
     if (::fchmod(temporary.fd(), old->access.mode) != 0) ThrowErrno("cannot set the mode");
-    CopyAttributes(old->fd.get(), temporary.fd());
+    CopyAttributes(target, old->fd.get(), temporary.name(), temporary.fd());
   }
   if (::fsync(temporary.fd()) != 0) ThrowErrno("cannot flush the new contents");
   if (beforeRename) beforeRename();
