@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <exception>
 #include <string>
@@ -64,22 +64,10 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view ident, st
     if (old) RequireWritable(target, old->access.mode);
     const IniEdit edit = PlanIniValue(old ? BytesOf(*old) : BytesOf(std::string_view()), section,
                                       ident, std::to_string(value));
-    const FileWriter write = [&](const auto& put) {
-      char buffer[64 * 1024];
-      for (std::uint64_t at = 0; old && at < edit.keep;) {
-        const std::size_t got = ReadAt(old->fd.get(), at, buffer,
-                                       std::min<std::uint64_t>(sizeof buffer, edit.keep - at));
-        if (got == 0) break;
-        put(std::string_view(buffer, got));
-        at += got;
-      }
+    const FileWriter write = [&](const FileSink& put) {
+      if (old) put.Copy(old->fd.get(), 0, edit.keep);
       put(edit.insert);
-      for (std::uint64_t at = edit.resume; old;) {
-        const std::size_t got = ReadAt(old->fd.get(), at, buffer, sizeof buffer);
-        if (got == 0) break;
-        put(std::string_view(buffer, got));
-        at += got;
-      }
+      if (old) put.Copy(old->fd.get(), edit.resume, std::numeric_limits<std::uint64_t>::max());
     };
     try {
       ReplaceFile(target, write, old ? &*old : nullptr);

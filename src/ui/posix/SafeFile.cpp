@@ -117,6 +117,36 @@ void WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+void FileSink::operator()(std::string_view bytes) const { WriteAll(fd_, bytes); }
+
+void FileSink::Copy(int from, std::uint64_t offset, std::uint64_t length) const {
+  constexpr std::uint64_t kLargestCopy = 1 << 30;
+  auto at = static_cast<off64_t>(offset);
+  while (length > 0) {
+    const ssize_t copied = ::copy_file_range(
+        from, &at, fd_, nullptr, static_cast<std::size_t>(std::min(length, kLargestCopy)), 0);
+    if (copied == 0) return;
+    if (copied > 0) {
+      length -= static_cast<std::uint64_t>(copied);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    // Between file systems, or where the kernel cannot: through the program.
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+      ThrowErrno("cannot copy the old contents");
+    std::vector<char> buffer(64 * 1024);
+    while (length > 0) {
+      const std::size_t got =
+          ReadAt(from, static_cast<std::uint64_t>(at), buffer.data(),
+                 static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length)));
+      if (got == 0) return;
+      WriteAll(fd_, std::string_view(buffer.data(), got));
+      at += static_cast<off64_t>(got);
+      length -= got;
+    }
+  }
+}
+
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
@@ -244,7 +274,7 @@ void ReplaceFile(const std::filesystem::path& target, const FileWriter& write,
   // A new file holds nothing private yet and takes the folder's defaults; a copy of
   // an old one stays its writer's alone until it has the old one's access.
   TemporaryFile temporary(folder.get(), name, old ? 0600 : 0644);
-  write([&temporary](std::string_view bytes) { WriteAll(temporary.fd(), bytes); });
+  write(FileSink(temporary.fd()));
   if (old) {
     // Root rewriting a user's file must not take it from the user; anyone else may not give
     // a file away and keeps the new one as theirs. The mode follows, as chown may clear bits.
