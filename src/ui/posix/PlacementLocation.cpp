@@ -107,6 +107,7 @@ fs::path ChoosePlacementLocation(const fs::path& file, const PlacementFacts& fac
 }
 
 fs::path PlacementLocation(const fs::path& file) {
+  if (file.empty()) return file;
   const UserFacts user;
   PlacementFacts facts = user.Facts();
   facts.installed = InstalledIn(file.parent_path());
