@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <limits>
 #include <cerrno>
 #include <exception>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -38,7 +38,8 @@ IniBytes BytesOf(const OpenedFile& file) {
 
 }  // namespace
 
-// A file that cannot be made beside an installed program goes to the user's configuration folder.
+// The installed program's file, and one that cannot be made beside a program, go to the user's
+// configuration folder.
 TIniFile::TIniFile(std::filesystem::path fileName) : fileName_(PlacementLocation(fileName)) {}
 
 std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ident,

@@ -377,7 +377,7 @@ void RewriteInPlace(const std::filesystem::path& target, const OpenedFile& old, 
   if (newSize > size &&
       ::fallocate(rw.get(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(size),
                   static_cast<off_t>(newSize - size)) != 0 &&
-      errno != EOPNOTSUPP && errno != ENOSYS) {
+      errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
     ThrowErrno("no room for the new contents");
   }
   // Each step leaves the old value or the new one: a longer value is written once the rest
