@@ -208,19 +208,18 @@ Location<Char> Locate(const IniBytes& file, Encoding encoding, View<Char> sectio
   bool inSection = false;
   bool searching = true;
   bool first = true;
-  Line<Char> read;
-  const Line<Char>* line = &read;
-  while (reader.Read(read)) {
+  Line<Char> line;
+  while (reader.Read(line)) {
     if (first) {
       first = false;
-      where.firstLineEnding = line->Ending();
+      where.firstLineEnding = line.Ending();
     }
-    where.size = line->next;
-    where.endsWithLineBreak = line->next > line->end;
+    where.size = line.next;
+    where.endsWithLineBreak = line.next > line.end;
     if (!searching) continue;
-    const View<Char> content = TrimBlanks(line->content);
-    if (content.empty() && !line->tooLong) continue;
-    if (!line->tooLong && content.front() == Char('[')) {
+    const View<Char> content = TrimBlanks(line.content);
+    if (content.empty() && !line.tooLong) continue;
+    if (!line.tooLong && content.front() == Char('[')) {
       const auto close = content.find(Char(']'));
       if (close != content.npos) {
         // Later sections of the same name are never looked at.
@@ -230,20 +229,20 @@ Location<Char> Locate(const IniBytes& file, Encoding encoding, View<Char> sectio
           continue;
         }
         inSection = EqualsIgnoringAsciiCase(TrimBlanks(content.substr(1, close - 1)), section);
-        if (inSection) where.insertAt = line->next;
+        if (inSection) where.insertAt = line.next;
         continue;
       }
     }
     if (!inSection) continue;
-    where.insertAt = line->next;
-    if (line->tooLong || content.front() == Char(';')) continue;
+    where.insertAt = line.next;
+    if (line.tooLong || content.front() == Char(';')) continue;
     const auto equals = content.find(Char('='));
     if (equals == content.npos ||
         !EqualsIgnoringAsciiCase(TrimBlanks(content.substr(0, equals)), key))
       continue;
     const View<Char> value = TrimBlanks(content.substr(equals + 1));
     const auto valueBegin =
-        line->begin + static_cast<std::uint64_t>(value.data() - line->content.data());
+        line.begin + static_cast<std::uint64_t>(value.data() - line.content.data());
     where.value.emplace(valueBegin, valueBegin + value.size());
     where.valueText = value;
     return where;
