@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ui/posix/PlacementLocation.h"
 #include "ui/posix/SafeFile.h"
@@ -33,10 +33,19 @@ FileDescriptor OwnFolder(const fs::path& folder) {
   return fd;
 }
 
-std::optional<fs::path> OwnLockFolder() {
+// The folder of this user's lock files: in the runtime folder, else in the configuration
+// folder, made as it would be at the first close.
+FileDescriptor OwnLockFolder() {
+  std::vector<fs::path> places;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && fs::path(runtime).is_absolute()) return fs::path(runtime);
-  return UserConfigHome();
+  if (runtime != nullptr && fs::path(runtime).is_absolute()) places.emplace_back(runtime);
+  if (const auto config = UserConfigHome()) places.push_back(*config);
+  for (const fs::path& place : places) {
+    ::mkdir(place.c_str(), 0700);
+    FileDescriptor folder = OwnFolder(place / "ini-write-locks");
+    if (folder.get() >= 0) return folder;
+  }
+  return FileDescriptor(-1);
 }
 
 // FNV-1a: the same name for the same file in every build.
@@ -63,11 +72,7 @@ class OwnLock {
 };
 
 std::unique_ptr<OwnLock> LockOwnWriters(const fs::path& file) {
-  const auto place = OwnLockFolder();
-  if (!place) return nullptr;
-  // Made as the configuration folder would be at the first close.
-  ::mkdir(place->c_str(), 0700);
-  FileDescriptor folder = OwnFolder(*place / "ini-write-locks");
+  FileDescriptor folder = OwnLockFolder();
   struct stat fileFolder {};
   if (folder.get() < 0 || ::stat(file.parent_path().c_str(), &fileFolder) != 0) return nullptr;
   // The folder by its identity, so that every path to one file takes one lock.
