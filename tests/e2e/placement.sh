@@ -100,7 +100,10 @@ else
       session_defer "session_stop_pid $!"
       session_wait 10 child_of $! && session_wait 10 find_window "$CLOCK_PID" ||
         { fail "slow disk, round $round: clock $i's window appears"; mixed=-1; break 2; }
-      move_to $((60 * i)) $((40 * i + round))
+      # Each its own place and size, so that a file mixed from two shows in any key.
+      before=$(outer_rect)
+      wmctrl -ir "$CLOCK_WIN" -e "0,$((60 * i)),$((40 * i + round)),$((200 + 20 * i)),$((160 + 10 * i))"
+      session_wait 5 moved_from "$before"
       clocks+=("$CLOCK_PID")
       rects+=("$(outer_rect)")
     done
