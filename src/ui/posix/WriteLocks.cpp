@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 
 // A folder of the user's own, which nobody else may enter.
 FileDescriptor OwnFolder(const fs::path& folder) {
+  // Made when missing; whatever stands there is checked below.
   ::mkdir(folder.c_str(), 0700);
   FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat status {};
@@ -73,8 +74,9 @@ class OwnLock {
 
 std::unique_ptr<OwnLock> LockOwnWriters(const fs::path& file) {
   FileDescriptor folder = OwnLockFolder();
+  const fs::path fileFolderPath = file.has_parent_path() ? file.parent_path() : ".";
   struct stat fileFolder {};
-  if (folder.get() < 0 || ::stat(file.parent_path().c_str(), &fileFolder) != 0) return nullptr;
+  if (folder.get() < 0 || ::stat(fileFolderPath.c_str(), &fileFolder) != 0) return nullptr;
   // The folder by its identity, so that every path to one file takes one lock.
   const std::string name = std::to_string(fileFolder.st_dev) + "-" +
                            std::to_string(fileFolder.st_ino) + "-" +
@@ -98,6 +100,8 @@ std::unique_ptr<OwnLock> LockOwnWriters(const fs::path& file) {
   }
 }
 
+// Every writer of the folder's files takes it, other users' too; anyone who may read the folder
+// can hold it, so it is waited for a while only.
 FileDescriptor LockFolderOf(const fs::path& file) {
   constexpr auto kLongestWait = std::chrono::milliseconds(2000);
   constexpr auto kRetry = std::chrono::milliseconds(5);
