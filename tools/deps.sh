@@ -8,7 +8,7 @@ run_packages=(
   libx11-dev libx11-xcb-dev libxext-dev libxrender-dev libsm-dev libice-dev libcairo2-dev libfontconfig-dev
   libfreetype-dev
   fonts-dejavu-core
-  librsvg2-bin
+  librsvg2-bin libattr1-dev libacl1-dev
 )
 deb_packages=("${run_packages[@]}" dpkg-dev)
 test_packages=(
@@ -19,6 +19,7 @@ test_packages=(
   clang libclang-rt-dev python3
   dpkg-dev lintian desktop-file-utils appstream file man-db
   nsis zip unzip
+  strace libnss-wrapper
 )
 
 case "${1:-}" in

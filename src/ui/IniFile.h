@@ -19,7 +19,7 @@ class EIniFileException : public std::runtime_error {
 // posix/IniFile.cpp reads and writes the same text itself (posix/SafeFile.cpp): a write
 // replaces the file whole by rename, keeping its mode, owner, access list and links, or, where
 // no rename is allowed but the file may be written, writes it in place; one object's writes
-// hold a lock on the folder, so two closes never mix.
+// hold the user's own lock and the folder's (posix/WriteLocks.h), so two closes never mix.
 class TIniFile {
  public:
   explicit TIniFile(FilePath fileName);  // touches no file

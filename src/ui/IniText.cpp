@@ -46,55 +46,95 @@ Encoding EncodingOf(const IniBytes& file) {
   return {Order::kBytes, 0};
 }
 
-// The file's characters one after the other, read in blocks. An odd byte at
-// the end of a UTF-16 file is no character.
+// A line's content is [begin, end) in characters; its line ending runs up to next.
 template <typename Char>
-class CharReader {
+struct Line {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  std::uint64_t next = 0;
+  // Empty when longer than kLongestIniLine; valid until the next line is read.
+  View<Char> content;
+  bool tooLong = false;
+  Char ending[2] = {};
+  std::size_t endingSize = 0;
+
+  View<Char> Ending() const { return View<Char>(ending, endingSize); }
+};
+
+// The file's lines one after the other, read in blocks. A line that lies in one block is
+// looked at where it lies; only one that spans blocks is copied, so reading costs little more
+// per line than finding its end. An odd byte at the end of a UTF-16 file is no character.
+template <typename Char>
+class LineReader {
  public:
-  CharReader(const IniBytes& file, Encoding encoding)
+  LineReader(const IniBytes& file, Encoding encoding)
       : file_(file), order_(encoding.order), offset_(encoding.bom) {}
 
-  std::optional<Char> Peek() {
-    if (next_ == chars_.size() && !Fill()) return std::nullopt;
-    return chars_[next_];
-  }
-  std::optional<Char> Next() {
-    const auto c = Peek();
-    if (c) {
-      ++next_;
-      ++position_;
-    }
-    return c;
-  }
-  // Characters read so far.
-  std::uint64_t Position() const { return position_; }
-
-  // Reads up to the next line break, which stays unread, keeping at most `keep` characters
-  // in `out`. Whether more than those were there.
-  bool SkipToLineBreak(std::basic_string<Char>& out, std::size_t keep) {
-    bool more = false;
-    while (next_ < chars_.size() || Fill()) {
-      const auto begin = chars_.begin() + static_cast<std::ptrdiff_t>(next_);
-      const auto end = chars_.begin() + static_cast<std::ptrdiff_t>(NextLineBreak());
-      const auto count = static_cast<std::size_t>(end - begin);
-      const std::size_t kept = std::min(count, keep - std::min(keep, out.size()));
-      out.append(begin, begin + static_cast<std::ptrdiff_t>(kept));
-      more = more || kept < count;
-      next_ += count;
+  // The next line into `line`; false at the end of the file.
+  bool Read(Line<Char>& line) {
+    if (next_ == chars_.size() && !Fill()) return false;
+    line.begin = position_;
+    carry_.clear();
+    bool carried = false;
+    std::uint64_t length = 0;
+    for (;;) {
+      const std::size_t lineBreak = NextLineBreak();
+      const std::size_t count = lineBreak - next_;
+      const bool ends = lineBreak < chars_.size();
+      length += count;
+      if (!carried && ends) {
+        line.content = View<Char>(chars_.data() + next_, count);
+      } else {
+        // Kept up to the longest line that counts; a longer one is a comment.
+        carried = true;
+        const std::size_t room = kLongestIniLine - std::min(kLongestIniLine, carry_.size());
+        carry_.append(chars_.data() + next_, std::min(count, room));
+      }
+      next_ = lineBreak;
       position_ += count;
-      if (end != chars_.end()) break;
+      if (ends || !Fill()) break;
     }
-    return more;
+    if (carried) line.content = carry_;
+    line.tooLong = length > kLongestIniLine;
+    line.end = position_;
+    line.endingSize = 0;
+    if (next_ < chars_.size()) {
+      const Char c = chars_[next_++];
+      ++position_;
+      line.ending[line.endingSize++] = c;
+      if (c == Char('\r') && next_ == chars_.size()) {
+        // Its LF may begin the next block, which replaces the one the content lies in.
+        if (!carried) {
+          carry_.assign(line.content);
+          line.content = carry_;
+        }
+        Fill();
+      }
+      if (c == Char('\r') && next_ < chars_.size() && chars_[next_] == Char('\n')) {
+        ++next_;
+        ++position_;
+        line.ending[line.endingSize++] = Char('\n');
+      }
+    }
+    line.next = position_;
+    if (line.tooLong) line.content = {};
+    return true;
   }
 
  private:
-  // Where the next CR or LF of the block is, or its end. For single bytes each of the two
-  // is searched at memchr's speed and remembered, so every byte is searched once.
+  // Where the next CR or LF of the block is, or its end. For single bytes a short line's end
+  // is found byte by byte; beyond that each of the two is searched at memchr's speed and
+  // remembered, so every byte is searched once.
   std::size_t NextLineBreak() {
     if constexpr (sizeof(Char) == 1) {
-      const auto find = [this](std::size_t& at, char c) {
-        if (at != kUnknown && at >= next_) return at;
-        const void* found = std::memchr(chars_.data() + next_, c, chars_.size() - next_);
+      constexpr std::size_t kShortLine = 32;
+      const std::size_t near = std::min(chars_.size(), next_ + kShortLine);
+      for (std::size_t at = next_; at < near; ++at) {
+        if (IsLineBreak(chars_[at])) return at;
+      }
+      const auto find = [this, near](std::size_t& at, char c) {
+        if (at != kUnknown && at >= near) return at;
+        const void* found = std::memchr(chars_.data() + near, c, chars_.size() - near);
         at = found ? static_cast<std::size_t>(static_cast<const Char*>(found) - chars_.data())
                    : chars_.size();
         return at;
@@ -110,9 +150,9 @@ class CharReader {
 
   bool Fill() {
     constexpr std::size_t kBlock = 64 * 1024;
-    char bytes[kBlock];
     const std::size_t unit = sizeof(Char);
-    const std::size_t got = file_(offset_, bytes, kBlock);
+    bytes_.resize(kBlock);
+    const std::size_t got = file_(offset_, bytes_.data(), kBlock);
     const std::size_t count = got / unit;
     if (count == 0) return false;
     offset_ += count * unit;
@@ -120,12 +160,12 @@ class CharReader {
     next_ = 0;
     lf_ = cr_ = kUnknown;
     if constexpr (sizeof(Char) == 1) {
-      std::memcpy(chars_.data(), bytes, count);
+      std::memcpy(chars_.data(), bytes_.data(), count);
       return true;
     }
     for (std::size_t i = 0; i < count; ++i) {
-      const auto first = static_cast<unsigned char>(bytes[2 * i]);
-      const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+      const auto first = static_cast<unsigned char>(bytes_[2 * i]);
+      const auto second = static_cast<unsigned char>(bytes_[2 * i + 1]);
       chars_[i] = static_cast<Char>(order_ == Order::kLittleEndian ? first | second << 8
                                                                    : first << 8 | second);
     }
@@ -136,37 +176,14 @@ class CharReader {
   Order order_;
   std::uint64_t offset_;
   std::uint64_t position_ = 0;
+  std::vector<char> bytes_;
   std::vector<Char> chars_;
   std::size_t next_ = 0;
+  std::basic_string<Char> carry_;
   static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
   std::size_t lf_ = kUnknown;
   std::size_t cr_ = kUnknown;
 };
-
-// A line's content is [begin, end) in characters; its line ending runs up to next.
-template <typename Char>
-struct Line {
-  std::uint64_t begin;
-  std::uint64_t end;
-  std::uint64_t next;
-  std::basic_string<Char> content;  // empty when longer than kLongestIniLine
-  bool tooLong;
-  std::basic_string<Char> ending;
-};
-
-template <typename Char>
-std::optional<Line<Char>> ReadLine(CharReader<Char>& reader) {
-  if (!reader.Peek()) return std::nullopt;
-  Line<Char> line{reader.Position(), 0, 0, {}, false, {}};
-  line.tooLong = reader.SkipToLineBreak(line.content, kLongestIniLine);
-  line.end = reader.Position();
-  const std::optional<Char> c = reader.Next();
-  if (c) line.ending += *c;
-  if (c == Char('\r') && reader.Peek() == Char('\n')) line.ending += *reader.Next();
-  line.next = reader.Position();
-  if (line.tooLong) line.content.clear();
-  return line;
-}
 
 template <typename Char>
 struct Location {
@@ -186,22 +203,23 @@ struct Location {
 template <typename Char>
 Location<Char> Locate(const IniBytes& file, Encoding encoding, View<Char> section, View<Char> key,
                       bool forEdit) {
-  CharReader<Char> reader(file, encoding);
+  LineReader<Char> reader(file, encoding);
   Location<Char> where;
   bool inSection = false;
   bool searching = true;
   bool first = true;
-  while (const auto line = ReadLine(reader)) {
+  Line<Char> line;
+  while (reader.Read(line)) {
     if (first) {
       first = false;
-      where.firstLineEnding = line->ending;
+      where.firstLineEnding = line.Ending();
     }
-    where.size = line->next;
-    where.endsWithLineBreak = line->next > line->end;
+    where.size = line.next;
+    where.endsWithLineBreak = line.next > line.end;
     if (!searching) continue;
-    const View<Char> content = TrimBlanks(View<Char>(line->content));
-    if (content.empty() && !line->tooLong) continue;
-    if (!line->tooLong && content.front() == Char('[')) {
+    const View<Char> content = TrimBlanks(line.content);
+    if (content.empty() && !line.tooLong) continue;
+    if (!line.tooLong && content.front() == Char('[')) {
       const auto close = content.find(Char(']'));
       if (close != content.npos) {
         // Later sections of the same name are never looked at.
@@ -211,20 +229,20 @@ Location<Char> Locate(const IniBytes& file, Encoding encoding, View<Char> sectio
           continue;
         }
         inSection = EqualsIgnoringAsciiCase(TrimBlanks(content.substr(1, close - 1)), section);
-        if (inSection) where.insertAt = line->next;
+        if (inSection) where.insertAt = line.next;
         continue;
       }
     }
     if (!inSection) continue;
-    where.insertAt = line->next;
-    if (line->tooLong || content.front() == Char(';')) continue;
+    where.insertAt = line.next;
+    if (line.tooLong || content.front() == Char(';')) continue;
     const auto equals = content.find(Char('='));
     if (equals == content.npos ||
         !EqualsIgnoringAsciiCase(TrimBlanks(content.substr(0, equals)), key))
       continue;
     const View<Char> value = TrimBlanks(content.substr(equals + 1));
     const auto valueBegin =
-        line->begin + static_cast<std::uint64_t>(value.data() - line->content.data());
+        line.begin + static_cast<std::uint64_t>(value.data() - line.content.data());
     where.value.emplace(valueBegin, valueBegin + value.size());
     where.valueText = value;
     return where;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Linux program's placement file where desktops make it hard: two clocks of one folder
-# closed together, the program file replaced while it runs, a start through the dynamic
-# loader, a writable file in a folder the user may not write, and another user's link in a
-# shared sticky folder. Usage: placement.sh PATH-TO-CLOCK
+# closed together, five closed by one signal on a slow disk, the program file replaced while
+# it runs, a start through the dynamic loader, a writable file in a folder the user may not
+# write, and another user's link in a shared sticky folder. Usage: placement.sh PATH-TO-CLOCK
 set -uo pipefail
 
 clock_binary=$(realpath "$1")
@@ -79,6 +79,53 @@ if ((mixed == 0)); then
   pass "two clocks closed together leave one whole placement"
 else
   fail "two clocks closed together: $mixed mixed files"
+fi
+
+# --- five clocks closed by one signal on a slow disk -------------------------------------------
+
+# Every flush 100 ms slower, as on a USB stick or an SD card.
+slow_disk=(strace -f --seccomp-bpf -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=100000)
+# The clock, not a child strace makes for its own tests.
+child_of() { CLOCK_PID=$(pgrep -x -P "$1" clock) && [[ -n $CLOCK_PID ]]; }
+if ! "${slow_disk[@]}" true 2>/dev/null; then
+  echo "skipped: strace cannot slow the flushes here"
+else
+  mixed=0
+  for round in 1 2 3; do
+    printf '[Form]\r\nX=300\r\nY=20\r\nW=300\r\nH=250\r\n' >"$together/clock.ini"
+    clocks=() tracers=() rects=()
+    for i in 1 2 3 4 5; do
+      "${slow_disk[@]}" "$together/clock" 2>/dev/null &
+      tracers+=($!)
+      session_defer "session_stop_pid $!"
+      session_wait 10 child_of $! && session_wait 10 find_window "$CLOCK_PID" ||
+        { fail "slow disk, round $round: clock $i's window appears"; mixed=-1; break 2; }
+      # Each its own place and size, so that a file mixed from two shows in any key.
+      before=$(outer_rect)
+      wmctrl -ir "$CLOCK_WIN" -e "0,$((60 * i)),$((40 * i + round)),$((200 + 20 * i)),$((160 + 10 * i))"
+      session_wait 5 moved_from "$before"
+      clocks+=("$CLOCK_PID")
+      rects+=("$(outer_rect)")
+    done
+    # As a logout does: one signal to every clock.
+    kill -TERM "${clocks[@]}"
+    for tracer in "${tracers[@]}"; do
+      session_wait 20 sh -c "! kill -0 $tracer 2>/dev/null" || fail "slow disk, round $round: $tracer ends"
+      wait "$tracer" 2>/dev/null
+    done
+    result=$(stored "$together/clock.ini")
+    whole=0
+    for rect in "${rects[@]}"; do [[ $result == "$rect" ]] && whole=1; done
+    if ((whole == 0)); then
+      mixed=$((mixed + 1))
+      echo "slow disk, round $round: file holds $result, windows were ${rects[*]}"
+    fi
+  done
+  if ((mixed == 0)); then
+    pass "five clocks closed by one signal on a slow disk leave one whole placement"
+  elif ((mixed > 0)); then
+    fail "five clocks closed by one signal on a slow disk: $mixed mixed files"
+  fi
 fi
 
 # --- the program file replaced while it runs, as an upgrade does -------------------------------

@@ -57,7 +57,13 @@ done
 
 for signal in TERM INT HUP; do
   dir=$SESSION_TMP/signal-$signal
-  if start_clock "$dir" "100 80 300 250"; then
+  # A script's background jobs start with SIGINT ignored, which the clock keeps: this one runs
+  # as a job of its own, as from a terminal.
+  [[ $signal == INT ]] && set -m
+  start_clock "$dir" "100 80 300 250"
+  started=$?
+  set +m
+  if ((started == 0)); then
     # The window manager moves the frame, as a user's drag would.
     wmctrl -ir "$CLOCK_WIN" -e 0,220,160,-1,-1
     moved() { [[ $(outer_rect) == "220 160 300 250" ]]; }

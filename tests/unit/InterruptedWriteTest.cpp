@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +17,10 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Bytes.h"
+#include "ScopedEnvironment.h"
 #include "TemporaryFolder.h"
 #include "ui/IniFile.h"
 #include "ui/posix/SafeFile.h"
@@ -154,50 +159,92 @@ TEST(KilledWriter, TemporaryFilesOfDeadWritersAreRemovedOthersStay) {
   EXPECT_EQ(entries, expected);
 }
 
-// Two closes at once, as when a logout closes every clock: the file ends as one of them left
-// it, whole, never mixed and never with a value from before.
+// Writers on a slow disk (a USB stick, an SD card): every flush of the writers forked after
+// this is set takes that much longer.
+std::chrono::milliseconds flushDelay{0};
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  std::this_thread::sleep_for(flushDelay);
+  return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+namespace {
+
+// Closes at once, as when a logout closes every clock: the file ends as one of them left it,
+// whole, never mixed and never with a value from before; also when the disk is slow, and when
+// another user's clock holds the folder's lock.
 TEST(ConcurrentWriters, EachEndingFileIsOneWritersWholePlacement) {
   const TemporaryFolder folder;
   const fs::path file = folder.Path() / "clock.ini";
+  const TemporaryFolder runtime;
+  const ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", runtime.Path().string());
   constexpr Placement kBefore = {300, 20, 300, 250};
-  constexpr int kRounds = 100;
-  std::map<std::string, int> seen;
-  for (int round = 0; round < kRounds; ++round) {
-    WriteBytes(file, FileWith(kBefore));
-    int start[2];
-    ASSERT_EQ(::pipe(start), 0);
-    pid_t writers[2];
-    for (int w = 0; w < 2; ++w) {
-      writers[w] = ::fork();
-      ASSERT_GE(writers[w], 0);
-      if (writers[w] == 0) {
-        ::close(start[1]);
-        char go;
-        // Both wait for the pipe to close, then write at once.
-        const bool started = ::read(start[0], &go, 1) == 0;
-        try {
-          if (started) WritePlacement(file, w == 0 ? kA : kB);
-        } catch (...) {
-          ::_exit(1);
+  const Placement placements[] = {
+      kA, kB, {10, 20, 30, 40}, {-1, -22, -333, -4444}, {55555, 666666, 7777777, 88888888}};
+  const struct {
+    const char* name;
+    int writers;
+    std::chrono::milliseconds flushDelay;
+    bool folderLockHeld;
+    int rounds;
+  } cases[] = {
+      {"two at once", 2, std::chrono::milliseconds(0), false, 100},
+      {"five on a slow disk", 5, std::chrono::milliseconds(100), false, 3},
+      {"two beside a held folder lock", 2, std::chrono::milliseconds(100), true, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    flushDelay = c.flushDelay;
+    const ui::FileDescriptor folderLock(
+        ::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (c.folderLockHeld) {
+      ASSERT_EQ(::flock(folderLock.get(), LOCK_EX), 0);
+    }
+    std::map<std::size_t, int> seen;
+    for (int round = 0; round < c.rounds; ++round) {
+      WriteBytes(file, FileWith(kBefore));
+      int start[2];
+      ASSERT_EQ(::pipe(start), 0);
+      std::vector<pid_t> writers;
+      for (int w = 0; w < c.writers; ++w) {
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+          ::close(start[1]);
+          char go;
+          // All wait for the pipe to close, then write at once.
+          const bool started = ::read(start[0], &go, 1) == 0;
+          try {
+            if (started) WritePlacement(file, placements[w]);
+          } catch (...) {
+            ::_exit(1);
+          }
+          ::_exit(started ? 0 : 2);
         }
-        ::_exit(started ? 0 : 2);
+        writers.push_back(writer);
       }
+      ::close(start[0]);
+      ::close(start[1]);
+      for (const pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+      }
+      const std::string bytes = ReadBytes(file);
+      std::size_t whose = 0;
+      while (whose < writers.size() && bytes != FileWith(placements[whose])) ++whose;
+      ASSERT_LT(whose, writers.size()) << "round " << round << " left:\n" << bytes;
+      ++seen[whose];
+      ASSERT_TRUE(Leftovers(folder.Path()).empty()) << "round " << round;
     }
-    ::close(start[0]);
-    ::close(start[1]);
-    for (const pid_t writer : writers) {
-      int status = 0;
-      ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
-    }
-    const std::string bytes = ReadBytes(file);
-    ASSERT_TRUE(bytes == FileWith(kA) || bytes == FileWith(kB)) << "round " << round << " left:\n"
-                                                                << bytes;
-    ++seen[bytes == FileWith(kA) ? "A" : "B"];
-    ASSERT_TRUE(Leftovers(folder.Path()).empty()) << "round " << round;
+    std::printf("[ together ] %s, %d rounds: the last placement was writer", c.name, c.rounds);
+    for (const auto& [whose, times] : seen) std::printf(" %zu's %d times", whose, times);
+    std::printf("\n");
   }
-  std::printf("[ together ] %d rounds: A's placement left %d times, B's %d times\n", kRounds,
-              seen["A"], seen["B"]);
+  flushDelay = std::chrono::milliseconds(0);
+  EXPECT_TRUE(fs::is_empty(runtime.Path() / "ini-write-locks"));
 }
 
 }  // namespace

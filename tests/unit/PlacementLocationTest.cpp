@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <string>
 
 #include "ScopedEnvironment.h"
@@ -39,6 +40,31 @@ TEST(PlacementLocation, MovesOnlyAFileThatCannotBeMadeWhereAsked) {
        "/home/u/.config/tokei-clock/tokei-clock.ini"},
       {"no config folder at all", {true, false, nullptr, nullptr}, beside},
       {"relative HOME only", {true, false, nullptr, "home/u"}, beside},
+      {"XDG_CONFIG_HOME with a trailing slash",
+       {true, false, "/x/cfg/", "/home/u"},
+       "/x/cfg/tokei-clock/tokei-clock.ini"},
+      {"XDG_CONFIG_HOME spelt with // and /.",
+       {true, false, "/x//cfg/.", "/home/u"},
+       "/x/cfg/tokei-clock/tokei-clock.ini"},
+      {"HOME with a trailing slash",
+       {true, false, nullptr, "/home/u/"},
+       "/home/u/.config/tokei-clock/tokei-clock.ini"},
+      {"no HOME: the account's home",
+       {true, false, nullptr, nullptr, false, "/home/acct"},
+       "/home/acct/.config/tokei-clock/tokei-clock.ini"},
+      {"empty HOME: the account's home",
+       {true, false, nullptr, "", false, "/home/acct"},
+       "/home/acct/.config/tokei-clock/tokei-clock.ini"},
+      {"HOME wins over the account's home",
+       {true, false, nullptr, "/home/u", false, "/home/acct"},
+       "/home/u/.config/tokei-clock/tokei-clock.ini"},
+      {"installed, folder writable",
+       {false, false, "/x/cfg", "/home/u", true},
+       "/x/cfg/tokei-clock/tokei-clock.ini"},
+      {"installed, a file beside it",
+       {true, true, "/x/cfg", "/home/u", true},
+       "/x/cfg/tokei-clock/tokei-clock.ini"},
+      {"installed, no config folder at all", {false, true, nullptr, nullptr, true}, fs::path()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -51,6 +77,21 @@ TEST(PlacementLocation, MovesOnlyAFileThatCannotBeMadeWhereAsked) {
 mode_t ModeOf(const fs::path& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// Users write XDG_CONFIG_HOME as they like; the folders are made whatever the spelling.
+TEST(PlacementLocation, MakesTheConfigFolderHoweverItsNameIsSpelt) {
+  for (const char* spelling : {"/", "//", "/.", "//./"}) {
+    SCOPED_TRACE(spelling);
+    const TemporaryFolder folder;
+    const fs::path config = folder.Path() / "config";
+    const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.string() + spelling);
+    const fs::path file = ui::ChoosePlacementLocation(
+        "/usr/bin/tokei-clock.ini", {true, false, std::getenv("XDG_CONFIG_HOME"), "/home/u"});
+    ui::CreatePlacementFolder(file);
+    EXPECT_EQ(ModeOf(config), 0700u);
+    EXPECT_EQ(ModeOf(config / "tokei-clock"), 0700u);
+  }
 }
 
 // Root may write into any folder, so this runs as nobody (the test unit_tests_as_nobody).

@@ -2,7 +2,8 @@
 
 namespace ui {
 
-// SIGTERM, SIGINT and SIGHUP, taken out of asynchronous delivery: they wait on a descriptor
+// SIGTERM, SIGINT and SIGHUP, unless ignored when the program started, taken out of
+// asynchronous delivery: they wait on a descriptor
 // that the event loop polls, so that the loop can close the program as its user would.
 // The signals stay blocked to the end of the process, so that one that comes while the
 // program closes cannot end it half-way.

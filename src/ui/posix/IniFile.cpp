@@ -1,21 +1,19 @@
 #include "ui/IniFile.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <exception>
+#include <limits>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include "ui/IniText.h"
 #include "ui/StrToInt.h"
 #include "ui/posix/PlacementLocation.h"
 #include "ui/posix/SafeFile.h"
+#include "ui/posix/WriteLocks.h"
 
 namespace ui {
 namespace {
@@ -38,32 +36,10 @@ IniBytes BytesOf(const OpenedFile& file) {
   };
 }
 
-// A lock on the folder that all writers of its placement files take, so that the
-// writes of one object reach the file together. Anyone who may read the folder
-// can hold it too, so it is waited for a while only (a close of another clock
-// takes a small part of that), and the writes go on without it after that.
-// Folders that cannot be opened or locked go unlocked.
-std::shared_ptr<void> LockFolderOf(const std::filesystem::path& file) {
-  constexpr auto kLongestWait = std::chrono::milliseconds(2000);
-  constexpr auto kRetry = std::chrono::milliseconds(5);
-  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-  auto fd =
-      std::make_shared<FileDescriptor>(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
-  while (fd->get() >= 0 && ::flock(fd->get(), LOCK_EX | LOCK_NB) != 0) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
-      *fd = FileDescriptor(-1);
-    } else {
-      std::this_thread::sleep_for(kRetry);
-    }
-  }
-  // Held or not, it is not tried again by the same object.
-  return fd;
-}
-
 }  // namespace
 
-// A file that cannot be made beside an installed program goes to the user's configuration folder.
+// The installed program's file, and one that cannot be made beside a program, go to the user's
+// configuration folder.
 TIniFile::TIniFile(FilePath fileName) : fileName_(PlacementLocation(fileName).native()) {}
 
 std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ident,
@@ -84,27 +60,15 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view ident, st
     CreatePlacementFolder(fileName_);
     // The link stays; the file it leads to is replaced.
     const std::filesystem::path target = ResolveSymlinks(fileName_);
-    if (!writeLock_) writeLock_ = LockFolderOf(target);
+    if (!writeLock_) writeLock_ = LockWritersOf(target);
     const auto old = OpenRegularFile(target, false);
     if (old) RequireWritable(target, old->access.mode);
     const IniEdit edit = PlanIniValue(old ? BytesOf(*old) : BytesOf(std::string_view()), section,
                                       ident, std::to_string(value));
-    const FileWriter write = [&](const auto& put) {
-      char buffer[64 * 1024];
-      for (std::uint64_t at = 0; old && at < edit.keep;) {
-        const std::size_t got = ReadAt(old->fd.get(), at, buffer,
-                                       std::min<std::uint64_t>(sizeof buffer, edit.keep - at));
-        if (got == 0) break;
-        put(std::string_view(buffer, got));
-        at += got;
-      }
+    const FileWriter write = [&](const FileSink& put) {
+      if (old) put.Copy(old->fd.get(), 0, edit.keep);
       put(edit.insert);
-      for (std::uint64_t at = edit.resume; old;) {
-        const std::size_t got = ReadAt(old->fd.get(), at, buffer, sizeof buffer);
-        if (got == 0) break;
-        put(std::string_view(buffer, got));
-        at += got;
-      }
+      if (old) put.Copy(old->fd.get(), edit.resume, std::numeric_limits<std::uint64_t>::max());
     };
     try {
       ReplaceFile(target, write, old ? &*old : nullptr);

@@ -1,30 +1,58 @@
 #include "ui/posix/PlacementLocation.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace ui {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Relative or empty values are ignored, as the XDG base directory rules say.
-std::optional<fs::path> ConfigHome(const char* xdgConfigHome, const char* home) {
-  if (xdgConfigHome != nullptr && fs::path(xdgConfigHome).is_absolute())
-    return fs::path(xdgConfigHome);
-  if (home != nullptr && fs::path(home).is_absolute()) return fs::path(home) / ".config";
-  return std::nullopt;
+// "/home/u/.config/", "/home/u//.config" and "/home/u/./.config" are one folder.
+fs::path Normalised(const fs::path& folder) {
+  fs::path normal = folder.lexically_normal();
+  if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+  return normal;
 }
 
-std::optional<fs::path> ConfigHome() {
-  return ConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+bool IsAbsolute(const char* path) { return path != nullptr && fs::path(path).is_absolute(); }
+
+// A service or `env -i` starts without HOME; the XDG implementations then ask the password
+// database, and so does this.
+std::optional<std::string> AccountHome() {
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
+    buffer.resize(buffer.size() * 2);
+  if (found == nullptr || found->pw_dir == nullptr) return std::nullopt;
+  return std::string(found->pw_dir);
 }
+
+// This user's facts that do not depend on the file: the environment and the account.
+struct UserFacts {
+  const char* xdgConfigHome = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  std::optional<std::string> accountHome =
+      home == nullptr || *home == '\0' ? AccountHome() : std::nullopt;
+
+  PlacementFacts Facts() const {
+    PlacementFacts facts;
+    facts.xdgConfigHome = xdgConfigHome;
+    facts.home = home;
+    facts.accountHome = accountHome ? accountHome->c_str() : nullptr;
+    return facts;
+  }
+};
 
 bool RefusesWrites(const fs::path& folder) {
   std::error_code error;
@@ -40,6 +68,17 @@ bool SomethingAt(const fs::path& file) {
   return status.type() != fs::file_type::not_found;
 }
 
+// The build names where, from the installed program's folder, its desktop entry lies; a
+// program with that file at that place is the installed one, wherever its tree was unpacked.
+bool InstalledIn(const fs::path& folder) {
+#ifdef CLOCK_INSTALLED_MARK
+  return ::faccessat(AT_FDCWD, (folder / CLOCK_INSTALLED_MARK).c_str(), F_OK, 0) == 0;
+#else
+  (void)folder;
+  return false;
+#endif
+}
+
 void MakeFolderForUser(const fs::path& folder) {
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
     throw std::system_error(errno, std::generic_category(),
@@ -48,21 +87,38 @@ void MakeFolderForUser(const fs::path& folder) {
 
 }  // namespace
 
+std::optional<fs::path> ConfigHome(const PlacementFacts& facts) {
+  if (IsAbsolute(facts.xdgConfigHome)) return Normalised(facts.xdgConfigHome);
+  if (IsAbsolute(facts.home)) return Normalised(fs::path(facts.home) / ".config");
+  if (facts.home == nullptr || *facts.home == '\0') {
+    if (IsAbsolute(facts.accountHome)) return Normalised(fs::path(facts.accountHome) / ".config");
+  }
+  return std::nullopt;
+}
+
+std::optional<fs::path> UserConfigHome() { return ConfigHome(UserFacts().Facts()); }
+
 fs::path ChoosePlacementLocation(const fs::path& file, const PlacementFacts& facts) {
-  if (!facts.folderRefusesWrites || facts.fileThere) return file;
-  const auto configHome = ConfigHome(facts.xdgConfigHome, facts.home);
-  if (!configHome) return file;
+  const bool moves = facts.installed || (facts.folderRefusesWrites && !facts.fileThere);
+  if (!moves) return file;
+  const auto configHome = ConfigHome(facts);
+  if (!configHome) return facts.installed ? fs::path() : file;
   return *configHome / file.stem() / file.filename();
 }
 
 fs::path PlacementLocation(const fs::path& file) {
-  return ChoosePlacementLocation(file, {RefusesWrites(file.parent_path()), SomethingAt(file),
-                                        std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")});
+  if (file.empty()) return file;
+  const UserFacts user;
+  PlacementFacts facts = user.Facts();
+  facts.installed = InstalledIn(file.parent_path());
+  facts.folderRefusesWrites = RefusesWrites(file.parent_path());
+  facts.fileThere = SomethingAt(file);
+  return ChoosePlacementLocation(file, facts);
 }
 
 void CreatePlacementFolder(const fs::path& file) {
-  const auto configHome = ConfigHome();
-  if (!configHome || file.parent_path().parent_path() != *configHome) return;
+  const auto configHome = UserConfigHome();
+  if (!configHome || Normalised(file.parent_path().parent_path()) != *configHome) return;
   MakeFolderForUser(*configHome);
   MakeFolderForUser(file.parent_path());
 }

@@ -1,9 +1,11 @@
 #include "ui/posix/SafeFile.h"
 
+#include <acl/libacl.h>
+#include <attr/error_context.h>
+#include <attr/libattr.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,6 +117,36 @@ void WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+void FileSink::operator()(std::string_view bytes) const { WriteAll(fd_, bytes); }
+
+void FileSink::Copy(int from, std::uint64_t offset, std::uint64_t length) const {
+  constexpr std::uint64_t kLargestCopy = 1 << 30;
+  auto at = static_cast<off64_t>(offset);
+  while (length > 0) {
+    const ssize_t copied = ::copy_file_range(
+        from, &at, fd_, nullptr, static_cast<std::size_t>(std::min(length, kLargestCopy)), 0);
+    if (copied == 0) return;
+    if (copied > 0) {
+      length -= static_cast<std::uint64_t>(copied);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    // Between file systems, or where the kernel cannot: through the program.
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+      ThrowErrno("cannot copy the old contents");
+    std::vector<char> buffer(64 * 1024);
+    while (length > 0) {
+      const std::size_t got =
+          ReadAt(from, static_cast<std::uint64_t>(at), buffer.data(),
+                 static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length)));
+      if (got == 0) return;
+      WriteAll(fd_, std::string_view(buffer.data(), got));
+      at += static_cast<off64_t>(got);
+      length -= got;
+    }
+  }
+}
+
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
@@ -206,50 +238,26 @@ std::filesystem::path ResolveSymlinks(const std::filesystem::path& file) {
 
 namespace {
 
-std::vector<std::string> AttributeNames(int fd) {
-  for (;;) {
-    const ssize_t size = ::flistxattr(fd, nullptr, 0);
-    if (size < 0) {
-      if (errno == ENOTSUP) return {};
-      ThrowErrno("cannot list the file's attributes");
-    }
-    std::string names(static_cast<std::size_t>(size), '\0');
-    const ssize_t got = ::flistxattr(fd, names.data(), names.size());
-    if (got < 0 && errno == ERANGE) continue;  // grown meanwhile
-    if (got < 0) ThrowErrno("cannot list the file's attributes");
-    std::vector<std::string> list;
-    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
-      const std::size_t end = names.find('\0', at);
-      list.push_back(names.substr(at, end - at));
-      at = end + 1;
-    }
-    return list;
-  }
-}
+// The first failure that the copying functions report, which go on after one.
+struct CopyErrors {
+  error_context context{&Note, nullptr, nullptr};
+  int first = 0;
 
-std::optional<std::string> Attribute(int fd, const std::string& name) {
-  for (;;) {
-    const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
-    if (size < 0) {
-      if (errno == ENODATA || errno == ENOTSUP) return std::nullopt;
-      ThrowErrno("cannot read the attribute " + name);
-    }
-    std::string value(static_cast<std::size_t>(size), '\0');
-    const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
-    if (got < 0 && errno == ERANGE) continue;
-    if (got < 0) ThrowErrno("cannot read the attribute " + name);
-    value.resize(static_cast<std::size_t>(got));
-    return value;
+  static void Note(error_context* context, const char*, ...) {
+    auto* self = reinterpret_cast<CopyErrors*>(context);
+    if (self->first == 0) self->first = errno != 0 ? errno : EIO;
   }
-}
+};
 
-// Access lists are attributes too; setting one also sets the group bits of the mode.
-void CopyAttributes(int from, int to) {
-  for (const std::string& name : AttributeNames(from)) {
-    const auto value = Attribute(from, name);
-    if (!value || Attribute(to, name) == value) continue;
-    if (::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0)
-      ThrowErrno("cannot keep the attribute " + name);
+// The attributes that the system's rules (/etc/xattr.conf) say go with a file's contents, then
+// its access list, which also sets the group bits of the mode.
+void CopyAttributes(const std::filesystem::path& fromName, int from, const std::string& toName,
+                    int to) {
+  CopyErrors errors;
+  if (::attr_copy_fd(fromName.c_str(), from, toName.c_str(), to, nullptr, &errors.context) != 0 ||
+      ::perm_copy_fd(fromName.c_str(), from, toName.c_str(), to, &errors.context) != 0) {
+    errno = errors.first != 0 ? errors.first : EIO;
+    ThrowErrno("cannot keep the file's attributes");
   }
 }
 
@@ -266,14 +274,14 @@ void ReplaceFile(const std::filesystem::path& target, const FileWriter& write,
   // A new file holds nothing private yet and takes the folder's defaults; a copy of
   // an old one stays its writer's alone until it has the old one's access.
   TemporaryFile temporary(folder.get(), name, old ? 0600 : 0644);
-  write([&temporary](std::string_view bytes) { WriteAll(temporary.fd(), bytes); });
+  write(FileSink(temporary.fd()));
   if (old) {
     // Root rewriting a user's file must not take it from the user; anyone else may not give
     // a file away and keeps the new one as theirs. The mode follows, as chown may clear bits.
     if (::fchown(temporary.fd(), old->access.owner, old->access.group) != 0 && errno != EPERM)
       ThrowErrno("cannot set the owner");
     if (::fchmod(temporary.fd(), old->access.mode) != 0) ThrowErrno("cannot set the mode");
-    CopyAttributes(old->fd.get(), temporary.fd());
+    CopyAttributes(target, old->fd.get(), temporary.name(), temporary.fd());
   }
   if (::fsync(temporary.fd()) != 0) ThrowErrno("cannot flush the new contents");
   if (beforeRename) beforeRename();
@@ -311,28 +319,40 @@ bool CannotReplace(const std::system_error& error) {
 
 namespace {
 
-// Moves the bytes [from, end) of a file to start at `to`, in blocks, starting at the
-// end that is not overwritten before it is read.
+void PutAt(int fd, std::string_view bytes, std::uint64_t at) {
+  for (std::size_t written = 0; written < bytes.size();) {
+    const ssize_t put = ::pwrite(fd, bytes.data() + written, bytes.size() - written,
+                                 static_cast<off_t>(at + written));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) ThrowErrno("cannot write the new contents");
+    written += static_cast<std::size_t>(put);
+  }
+}
+
+// Moves the bytes [from, end) of a file to start at `to`, in blocks, starting at the end that
+// is not overwritten before it is read. The gap they leave, before them when they move down,
+// after them when they move up, is made blanks in the same write as the block beside it, so
+// that the lines on either side read as before.
 void MoveTail(int fd, std::uint64_t from, std::uint64_t end, std::uint64_t to) {
   constexpr std::size_t kBlock = 64 * 1024;
-  std::vector<char> block(kBlock);
+  const std::size_t down = to > from ? static_cast<std::size_t>(to - from) : 0;
+  const std::size_t up = from > to ? static_cast<std::size_t>(from - to) : 0;
+  std::vector<char> block(down + kBlock + up, ' ');
   const std::uint64_t length = end - from;
   for (std::uint64_t done = 0; done < length;) {
     const std::size_t size =
         static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, length - done));
     // Growing: back to front; shrinking: front to back.
-    const std::uint64_t at = to > from ? length - done - size : done;
-    if (ReadAt(fd, from + at, block.data(), size) != size) {
+    const std::uint64_t at = down > 0 ? length - done - size : done;
+    if (ReadAt(fd, from + at, block.data() + down, size) != size) {
       throw std::system_error(EIO, std::generic_category(),
                               "the file changed while it was rewritten");
     }
-    for (std::size_t written = 0; written < size;) {
-      const ssize_t put = ::pwrite(fd, block.data() + written, size - written,
-                                   static_cast<off_t>(to + at + written));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) ThrowErrno("cannot write the new contents");
-      written += static_cast<std::size_t>(put);
-    }
+    const std::size_t before = at == 0 ? down : 0;
+    const std::size_t after = at + size == length ? up : 0;
+    std::fill_n(block.data() + down + size, after, ' ');
+    PutAt(fd, std::string_view(block.data() + down - before, before + size + after),
+          to + at - before);
     done += size;
   }
 }
@@ -350,25 +370,29 @@ void RewriteInPlace(const std::filesystem::path& target, const OpenedFile& old, 
     throw std::system_error(EAGAIN, std::generic_category(), "the file was replaced meanwhile");
   }
   const auto size = static_cast<std::uint64_t>(status.st_size);
-  const std::uint64_t newSize = size - (resume - keep) + insert.size();
-  if (newSize > size) {
-    // Full disks and quotas fail here, before anything is changed.
-    const int error =
-        ::posix_fallocate(rw.get(), static_cast<off_t>(size), static_cast<off_t>(newSize - size));
-    if (error != 0 && error != EOPNOTSUPP && error != EINVAL)
-      throw std::system_error(error, std::generic_category(), "no room for the new contents");
+  const std::uint64_t oldLength = resume - keep;
+  const std::uint64_t newSize = size - oldLength + insert.size();
+  // Full disks and quotas fail here, before anything is changed; the size stays, so that a
+  // kill leaves no zero bytes at the end.
+  if (newSize > size &&
+      ::fallocate(rw.get(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(size),
+                  static_cast<off_t>(newSize - size)) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
+    ThrowErrno("no room for the new contents");
   }
-  const std::uint64_t tail = keep + insert.size();
-  if (tail != resume) MoveTail(rw.get(), resume, size, tail);
-  for (std::size_t written = 0; written < insert.size();) {
-    const ssize_t put = ::pwrite(rw.get(), insert.data() + written, insert.size() - written,
-                                 static_cast<off_t>(keep + written));
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) ThrowErrno("cannot write the new contents");
-    written += static_cast<std::size_t>(put);
+  // Each step leaves the old value or the new one: a longer value is written once the rest
+  // has moved down behind blanks, which the old value reads through; a shorter one is written
+  // first, blanks after it, and then the rest moves up.
+  if (insert.size() > oldLength) {
+    MoveTail(rw.get(), resume, size, keep + insert.size());
+    PutAt(rw.get(), insert, keep);
+  } else {
+    PutAt(rw.get(), std::string(insert) + std::string(oldLength - insert.size(), ' '), keep);
+    if (insert.size() < oldLength) {
+      MoveTail(rw.get(), resume, size, keep + insert.size());
+      if (::ftruncate(rw.get(), static_cast<off_t>(newSize)) != 0) ThrowErrno("cannot shorten");
+    }
   }
-  if (newSize < size && ::ftruncate(rw.get(), static_cast<off_t>(newSize)) != 0)
-    ThrowErrno("cannot shorten");
   if (::fsync(rw.get()) != 0) ThrowErrno("cannot flush the new contents");
 }
 

@@ -62,8 +62,22 @@ std::size_t ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size)
 // that may not be followed.
 std::filesystem::path ResolveSymlinks(const std::filesystem::path& file);
 
+// Where a new file's bytes go: bytes given, or a range of another file, which the kernel copies
+// by itself where it can (copy_file_range), so that the unchanged parts of a big file never pass
+// through the program. Throws std::system_error.
+class FileSink {
+ public:
+  explicit FileSink(int fd) noexcept : fd_(fd) {}
+  void operator()(std::string_view bytes) const;
+  // Up to `length` bytes of `from` at `offset`, fewer at its end.
+  void Copy(int from, std::uint64_t offset, std::uint64_t length) const;
+
+ private:
+  int fd_;
+};
+
 // Hands a file's new bytes, piece by piece, to `put`.
-using FileWriter = std::function<void(const std::function<void(std::string_view)>& put)>;
+using FileWriter = std::function<void(const FileSink& put)>;
 
 // Puts the bytes of `write` in place of `target` (not a link) so that any
 // crash leaves either the old or the new file: writes a new file in the same
@@ -87,8 +101,11 @@ bool CannotReplace(const std::system_error& error);
 
 // Rewrites the file `old` (opened at `target`) in place to hold its bytes before
 // `keep`, then `insert`, then its bytes from `resume` on. Space for a longer file
-// is reserved before any byte changes, and only the bytes from `keep` on are
-// written. Throws std::system_error.
+// is reserved before any byte changes, without changing its size, and only the
+// bytes from `keep` on are written. `insert` being a value in place of the one at
+// [keep, resume), a kill between two writes leaves the old or the new value; while
+// a tail longer than a block moves, the lines in it may read a piece twice or
+// blanks. Throws std::system_error.
 void RewriteInPlace(const std::filesystem::path& target, const OpenedFile& old, std::uint64_t keep,
                     std::string_view insert, std::uint64_t resume);
 

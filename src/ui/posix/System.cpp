@@ -1,21 +1,76 @@
 #include "ui/posix/System.h"
 
+#include <link.h>
 #include <sys/auxv.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace ui {
+namespace {
 
-// The path the program was started from, as given to exec, or to the dynamic loader when
-// started through it (the loader then reports it in the same place). Unlike /proc/self/exe
-// it names neither the loader nor, after an upgrade replaced the file, a " (deleted)" one.
-std::filesystem::path ExecutablePath() {
+namespace fs = std::filesystem;
+
+// Where the program's own headers are mapped: in the program's file, also when the dynamic
+// loader was started with the program as its argument (/proc/self/exe then names the loader).
+std::uintptr_t ProgramHeaders() {
+  std::uintptr_t headers = 0;
+  // The first object is the program itself.
+  ::dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* found) {
+        *static_cast<std::uintptr_t*>(found) = reinterpret_cast<std::uintptr_t>(info->dlpi_phdr);
+        return 1;
+      },
+      &headers);
+  return headers;
+}
+
+// The program's file under the name it has now, as the kernel keeps it for the mapping: it
+// follows renames of the file and its folders, and names the file of a start by descriptor.
+// nullopt when the file was deleted or replaced (" (deleted)"), or its name reaches it no more.
+std::optional<fs::path> RunningFile() {
+  const std::uintptr_t headers = ProgramHeaders();
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    std::uintptr_t start = 0, end = 0;
+    int nameAt = 0;
+    // start-end perms offset device inode name
+    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %*s %*s %*s %*s %n", &start, &end,
+                    &nameAt) < 2 ||
+        headers < start || headers >= end || nameAt == 0) {
+      continue;
+    }
+    const std::string name = line.substr(static_cast<std::size_t>(nameAt));
+    if (name.empty() || name.front() != '/' || name.ends_with(" (deleted)")) return std::nullopt;
+    if (::access(name.c_str(), F_OK) != 0) return std::nullopt;
+    return fs::path(name);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// The running file where it is now. Once it is gone, as after an upgrade replaced it, the
+// path it was started from, as given to exec (or to the dynamic loader, which reports it in
+// the same place): the placement of that path.
+fs::path ExecutablePath() {
+  if (auto running = RunningFile()) return *running;
   const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
-  if (started == nullptr || *started == '\0') return std::filesystem::canonical("/proc/self/exe");
+  if (started == nullptr || *started == '\0')
+    throw std::system_error(ENOENT, std::generic_category(), "the program's file is gone");
+  const fs::path name(started);
+  // A start by descriptor names the descriptor, which is no path to the program.
+  if (name.parent_path() == "/dev/fd" || name.parent_path() == "/proc/self/fd")
+    throw std::system_error(ENOENT, std::generic_category(), "the program's file is gone");
   // Relative to the folder the program started in, which it never leaves.
-  return std::filesystem::weakly_canonical(std::filesystem::absolute(started));
+  return fs::weakly_canonical(fs::absolute(name));
 }
 
 TTimeOfDay LocalTimeOfDay() {

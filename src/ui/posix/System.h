@@ -6,7 +6,8 @@
 
 namespace ui {
 
-// The file the running program was started from, with links resolved.
+// The running program's file where it is now, with links resolved; once that file is gone
+// (replaced by an upgrade), the path it was started from.
 std::filesystem::path ExecutablePath();
 // Read afresh at each call, so that a change of time zone or daylight saving shows at once.
 TTimeOfDay LocalTimeOfDay();

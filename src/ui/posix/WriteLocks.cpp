@@ -1,0 +1,133 @@
+#include "ui/posix/WriteLocks.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ui/posix/PlacementLocation.h"
+#include "ui/posix/SafeFile.h"
+
+namespace ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of the user's own, which nobody else may enter.
+FileDescriptor OwnFolder(const fs::path& folder) {
+  // Made when missing; whatever stands there is checked below.
+  ::mkdir(folder.c_str(), 0700);
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || status.st_uid != ::geteuid() ||
+      (status.st_mode & 077) != 0) {
+    return FileDescriptor(-1);
+  }
+  return fd;
+}
+
+// The folder of this user's lock files: in the runtime folder, else in the configuration
+// folder, made as it would be at the first close.
+FileDescriptor OwnLockFolder() {
+  std::vector<fs::path> places;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && fs::path(runtime).is_absolute()) places.emplace_back(runtime);
+  if (const auto config = UserConfigHome()) places.push_back(*config);
+  for (const fs::path& place : places) {
+    ::mkdir(place.c_str(), 0700);
+    FileDescriptor folder = OwnFolder(place / "ini-write-locks");
+    if (folder.get() >= 0) return folder;
+  }
+  return FileDescriptor(-1);
+}
+
+// FNV-1a: the same name for the same file in every build.
+std::uint64_t NameHash(const std::string& name) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  return hash;
+}
+
+// Held while it exists; removed again by its holder, so that no lock files pile up.
+class OwnLock {
+ public:
+  OwnLock(FileDescriptor folder, std::string name, FileDescriptor fd)
+      : folder_(std::move(folder)), name_(std::move(name)), fd_(std::move(fd)) {}
+  OwnLock(const OwnLock&) = delete;
+  OwnLock& operator=(const OwnLock&) = delete;
+  // Removed while still held: a writer waiting on the removed file then takes a new one.
+  ~OwnLock() { ::unlinkat(folder_.get(), name_.c_str(), 0); }
+
+ private:
+  FileDescriptor folder_;
+  std::string name_;
+  FileDescriptor fd_;
+};
+
+std::unique_ptr<OwnLock> LockOwnWriters(const fs::path& file) {
+  FileDescriptor folder = OwnLockFolder();
+  const fs::path fileFolderPath = file.has_parent_path() ? file.parent_path() : ".";
+  struct stat fileFolder {};
+  if (folder.get() < 0 || ::stat(fileFolderPath.c_str(), &fileFolder) != 0) return nullptr;
+  // The folder by its identity, so that every path to one file takes one lock.
+  const std::string name = std::to_string(fileFolder.st_dev) + "-" +
+                           std::to_string(fileFolder.st_ino) + "-" +
+                           std::to_string(NameHash(file.filename().string())) + ".lock";
+  for (;;) {
+    FileDescriptor fd(
+        ::openat(folder.get(), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.get() < 0) return nullptr;
+    int locked;
+    while ((locked = ::flock(fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) return nullptr;
+    // The holder before removed it: the lock is the file that stands there now.
+    struct stat held {
+    }, named{};
+    if (::fstat(fd.get(), &held) == 0 &&
+        ::fstatat(folder.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      return std::make_unique<OwnLock>(std::move(folder), name, std::move(fd));
+    }
+  }
+}
+
+// Every writer of the folder's files takes it, other users' too; anyone who may read the folder
+// can hold it, so it is waited for a while only.
+FileDescriptor LockFolderOf(const fs::path& file) {
+  constexpr auto kLongestWait = std::chrono::milliseconds(2000);
+  constexpr auto kRetry = std::chrono::milliseconds(5);
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
+  while (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
+      fd = FileDescriptor(-1);
+    } else {
+      std::this_thread::sleep_for(kRetry);
+    }
+  }
+  return fd;
+}
+
+struct WriteLocks {
+  std::unique_ptr<OwnLock> own;
+  FileDescriptor folder;
+};
+
+}  // namespace
+
+std::shared_ptr<void> LockWritersOf(const fs::path& file) {
+  auto own = LockOwnWriters(file);
+  return std::make_shared<WriteLocks>(WriteLocks{std::move(own), LockFolderOf(file)});
+}
+
+}  // namespace ui
