@@ -1,0 +1,127 @@
+// The back buffer's own lines against Cairo's: the same lines, turned and cut by a clip, on
+// the same server, differ by no more than the rasteriser's sampling can make them.
+// gtest before Xlib, whose macros (None, Bool) would clash with gtest's names.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrender.h>
+// clang-format on
+#include <cairo-xlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/cairo/CairoCanvas.h"
+#include "ui/x11/XRenderCanvas.h"
+
+namespace ui::x11 {
+namespace {
+
+constexpr int kSide = 160;
+// An antialiased edge is sampled in 15 rows a pixel: one row more or less is 17 of 255.
+constexpr int kOneSampleRow = 17;
+
+struct Closer {
+  void operator()(Display* d) const { XCloseDisplay(d); }
+};
+
+struct Picture {
+  Display* display;
+  PixmapHandle pixmap;
+  cairo::SurfacePtr surface;
+
+  Picture(Display* d, double scale, const PixelRect& area)
+      : display(d),
+        pixmap(d, XCreatePixmap(d, DefaultRootWindow(d), kSide, kSide,
+                                static_cast<unsigned>(DefaultDepth(d, DefaultScreen(d))))),
+        surface(cairo_xlib_surface_create(d, pixmap.get(), DefaultVisual(d, DefaultScreen(d)),
+                                          kSide, kSide)) {
+    cairo_surface_set_device_scale(surface.get(), scale, scale);
+    cairo_surface_set_device_offset(surface.get(), -area.Left, -area.Top);
+  }
+  // Each pixel's channels, as the server holds them.
+  std::vector<int> Channels() {
+    cairo_surface_flush(surface.get());
+    XImage* image = XGetImage(display, pixmap.get(), 0, 0, kSide, kSide, AllPlanes, ZPixmap);
+    std::vector<int> channels;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const unsigned long p = XGetPixel(image, x, y);
+        for (int shift : {16, 8, 0}) channels.push_back(static_cast<int>((p >> shift) & 0xFF));
+      }
+    XDestroyImage(image);
+    return channels;
+  }
+};
+
+struct Line {
+  const char* name;
+  float degrees;
+  float thickness;
+  double scale;
+  PixelRect area;  // of the window the picture holds
+  PixelRect clip;  // in the window's pixels
+};
+
+// Drawn as a hand is: a panel's clip, then a turn about the line's start.
+void Draw(Canvas& canvas, const Line& line) {
+  canvas.FillRect({-1000, -1000, 1000, 1000}, 0xFFE0E0E0);
+  canvas.Save();
+  canvas.ClipRect({5, 5, 150, 150});
+  canvas.Concat(TMatrix::Rotation(line.degrees).Then(TMatrix::Translation(70, 70)));
+  canvas.DrawLine({0, 0}, {60, 0}, line.thickness, 0xFFFF0000);
+  canvas.DrawLine({-10, 0}, {40, 0}, line.thickness * 2, 0x800000FF);
+  canvas.Restore();
+}
+
+TEST(XRenderCanvas, LinesLookAsCairoDrawsThemAtATableOfAnglesThicknessesAndScales) {
+  const std::unique_ptr<Display, Closer> display(XOpenDisplay(nullptr));
+  ASSERT_TRUE(display);
+  Display* d = display.get();
+  XRenderPictFormat* format = XRenderFindVisualFormat(d, DefaultVisual(d, DefaultScreen(d)));
+  ASSERT_NE(format, nullptr);
+  cairo::FontSet fonts;
+  const Line lines[] = {
+      {"flat, whole clip", 0, 1, 1, {0, 0, kSide, kSide}, {0, 0, kSide, kSide}},
+      {"a second hand's turn", 132, 1, 1, {0, 0, kSide, kSide}, {0, 0, kSide, kSide}},
+      {"steep and thick", 87, 8, 1, {0, 0, kSide, kSide}, {0, 0, kSide, kSide}},
+      {"upright", -90, 3, 1, {0, 0, kSide, kSide}, {0, 0, kSide, kSide}},
+      {"cut by a dirty rectangle", 30, 3, 1, {0, 0, kSide, kSide}, {80, 70, 111, 93}},
+      {"a turned line at 125 %", 200, 3, 1.25, {0, 0, kSide, kSide}, {0, 0, kSide, kSide}},
+      {"an area away from the corner",
+       315,
+       8,
+       1,
+       {20, 30, 20 + kSide, 30 + kSide},
+       {40, 40, 150, 120}},
+  };
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.name);
+    Picture ours(d, line.scale, line.area), cairos(d, line.scale, line.area);
+    XRenderCanvas canvas(d, ours.pixmap.get(), *format, *ours.surface, fonts, line.scale,
+                         line.area);
+    canvas.ClipPixels(line.clip);
+    Draw(canvas, line);
+    cairo::CairoCanvas reference(*cairos.surface, fonts);
+    reference.ClipPixels({&line.clip, 1});
+    Draw(reference, line);
+
+    const std::vector<int> a = ours.Channels(), b = cairos.Channels();
+    int largest = 0;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      largest = std::max(largest, std::abs(a[i] - b[i]));
+      if (a[i] != b[i]) ++differing;
+    }
+    EXPECT_LE(largest, kOneSampleRow) << differing << " channels differ";
+    EXPECT_NE(std::count(a.begin(), a.end(), 0xE0), static_cast<long>(a.size()))
+        << "something was drawn";
+  }
+}
+
+}  // namespace
+}  // namespace ui::x11
