@@ -31,7 +31,7 @@ rm -f "$dist/$base-win64.zip" "$dist/$base-setup.exe"
 # Members in a fixed order, with no extra fields (owner, access times); zip writes local time.
 (cd "$work" && find "$base-win64" | LC_ALL=C sort | TZ=UTC zip -X -q "$dist/$base-win64.zip" -@)
 
-makensis -V2 -INPUTCHARSET UTF8 -DNAME="$name" -DVERSION="$version" -DSTAGE="$stage" \
+makensis -V2 -INPUTCHARSET UTF8 -DNAME="$name" -DVERSION="$version" -DWINDOW_CLASS="$window_class" -DSTAGE="$stage" \
   -DICON="$root/res/clock.ico" -DOUTFILE="$dist/$base-setup.exe" "$root/packaging/windows/installer.nsi"
 
 echo "Windows packages:"

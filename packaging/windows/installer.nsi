@@ -1,6 +1,7 @@
 ; Per-user installer of the clock: no administrator rights, into the user's own programs
 ; folder, where the clock may write its placement file beside itself.
-; makensis -DNAME=... -DVERSION=... -DSTAGE=folder-with-the-files -DICON=... -DOUTFILE=...
+; makensis -DNAME=... -DVERSION=... -DWINDOW_CLASS=... -DSTAGE=folder-with-the-files -DICON=...
+;   -DOUTFILE=...   (WINDOW_CLASS: the class of the clock's window, by which a running clock is found)
 ; The clock is a 64-bit program, so its installer is one too.
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -19,8 +20,6 @@ ManifestDPIAware true
 !define LATIN_NAME "Tokei Clock"
 !define PUBLISHER "the 時計 authors"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${NAME}"
-; The class of the clock's window, by which a running clock is found.
-!define CLOCK_WINDOW_CLASS "Clock.Frame"
 ; How long a running clock is given to close, in tenths of a second: a few seconds, enough for
 ; a clock on a busy machine to save its placement and end.
 !define CLOSE_WAIT_TENTHS 100
@@ -70,7 +69,7 @@ Function ${PREFIX}CloseClock
   StrCpy $1 0 ; the window last asked to close
   StrCpy $2 0 ; tenths of a second waited
   ${Do}
-    FindWindow $0 "${CLOCK_WINDOW_CLASS}"
+    FindWindow $0 "${WINDOW_CLASS}"
     ${If} $0 == 0
       ClearErrors
       ${IfNot} ${FileExists} "$INSTDIR\clock.exe"

@@ -200,7 +200,10 @@ void TForm::PaintBackground(ui::Canvas& canvas, const TRectF& dirty) const {
   }
 }
 
-void TForm::AddControl(TControl& control) { controls_.push_back(&control); }
+void TForm::AddControl(TControl& control) {
+  controls_.push_back(&control);
+  layers_.LaidOut();
+}
 
 // A change outside loading and layouts is the control's own, as a hand's turn is.
 void TForm::InvalidateArea(const TControl& source, const TRectF& area) {

@@ -21,7 +21,14 @@ std::size_t EachInPaintOrder(const std::vector<TControl*>& controls, Visit&& vis
 }  // namespace
 
 void TLayerPlanner::ChangedOutsideLayout(const TControl& control) {
-  if (!Changing(control)) changing_.push_back(&control);
+  if (Changing(control)) return;
+  changing_.push_back(&control);
+  plan_.reset();
+}
+
+void TLayerPlanner::LaidOut() {
+  ++layout_;
+  plan_.reset();
 }
 
 bool TLayerPlanner::Changing(const TControl& control) const {
@@ -29,6 +36,11 @@ bool TLayerPlanner::Changing(const TControl& control) const {
 }
 
 TLayerPlan TLayerPlanner::Plan(const std::vector<TControl*>& controls) const {
+  if (!plan_) plan_ = MakePlan(controls);
+  return *plan_;
+}
+
+TLayerPlan TLayerPlanner::MakePlan(const std::vector<TControl*>& controls) const {
   TLayerPlan plan;
   plan.Layout = layout_;
   std::size_t baseEnd = SIZE_MAX, topBegin = 0;

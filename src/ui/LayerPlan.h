@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "ui/Control.h"
@@ -34,15 +35,19 @@ struct TLayerPlan {
 class TLayerPlanner {
  public:
   void ChangedOutsideLayout(const TControl& control);
-  void LaidOut() { ++layout_; }
-  // For the form's top-level controls, numbered from 1 after the background.
+  // After a layout, or a control joining the form, anything may look different.
+  void LaidOut();
+  // For the form's top-level controls, numbered from 1 after the background. Worked out again
+  // only after one of the calls above, since a window asks for it with every frame.
   TLayerPlan Plan(const std::vector<TControl*>& controls) const;
 
  private:
   bool Changing(const TControl& control) const;
+  TLayerPlan MakePlan(const std::vector<TControl*>& controls) const;
 
   std::vector<const TControl*> changing_;
   std::uint64_t layout_ = 0;
+  mutable std::optional<TLayerPlan> plan_;
 };
 
 }  // namespace ui

@@ -135,5 +135,5 @@ else
   fail "fexecve: the window appears"
 fi
 
-check "the program wrote nothing on stderr" test ! -s "$SESSION_TMP/stderr"
+check "the program wrote nothing on stderr$(head -c 300 "$SESSION_TMP/stderr" | tr "\n" " " | sed "s/^./: &/")" test ! -s "$SESSION_TMP/stderr"
 checks_summary

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # clock.exe under Wine at the end of the session: Wine's own end of the session, the Restart
 # Manager's close as installers ask for it, and an end that is called off.
-# Usage: wine-session.sh PATH-TO-CLOCK.EXE PATH-TO-END-SESSION.EXE
+# Usage: wine-session.sh PATH-TO-CLOCK.EXE PATH-TO-END-SESSION.EXE WINDOW-CLASS
 set -uo pipefail
 
 clock_exe=$(realpath "$1")
 end_session_exe=$(realpath "$2")
+window_class=$3
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=desktop.sh
 source "$here/desktop.sh"
@@ -39,7 +40,8 @@ start_moved() {
   for i in 1 2 3 4 5; do
     sleep 2
     xdotool windowmove "$CLOCK_WIN" 140 90
-    session_wait 5 moved && return 0
+    # Wine tells the program of the move in its own time, after the X window has moved.
+    session_wait 5 moved && sleep 2 && return 0
     echo "$1: the move was lost; moving again"
   done
   fail "$1: the window system moves the window"
@@ -62,7 +64,7 @@ stored() { tr -d '\r' <"$1/clock.ini" | awk -F= '/^[XYWH]=/ {printf "%s%s", sep,
 # --- the Restart Manager closes the program ---------------------------------------------------
 
 if start_moved closeapp; then
-  answer=$(wine_env wine "$tools/end-session.exe" TokeiClock.Frame end closeapp 2>/dev/null | tr -d '\r')
+  answer=$(wine_env wine "$tools/end-session.exe" "$window_class" end closeapp 2>/dev/null | tr -d '\r')
   check "Restart Manager: the end of the session is allowed" test "$answer" = "query 1"
   await_clock_exit
   check "Restart Manager: the program ends with exit code 0" test "$CLOCK_RC" = 0
@@ -72,7 +74,7 @@ fi
 # --- an end of the session that is called off --------------------------------------------------
 
 if start_moved cancelled; then
-  answer=$(wine_env wine "$tools/end-session.exe" TokeiClock.Frame cancel 2>/dev/null | tr -d '\r')
+  answer=$(wine_env wine "$tools/end-session.exe" "$window_class" cancel 2>/dev/null | tr -d '\r')
   check "called off: the end of the session was allowed" test "$answer" = "query 1"
   sleep 1
   check "called off: the program runs on" kill -0 "$CLOCK_PID"

@@ -26,7 +26,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = &Procedure;
   windowClass.hInstance = instance;
-  windowClass.lpszClassName = L"Clock.Frame";
+  windowClass.lpszClassName = CLOCK_FRAME_CLASS;
   if (!RegisterClassExW(&windowClass)) return 1;
   const HWND window =
       CreateWindowExW(0, windowClass.lpszClassName, L"\u6642\u8a08", WS_OVERLAPPEDWINDOW, 0, 0, 200,

@@ -20,6 +20,10 @@ struct Polygon {
 // most one corner a side.
 template <class Inside, class Cross>
 Polygon ClipBy(const Polygon& polygon, Inside inside, Cross cross) {
+  // Mostly the whole line lies on the kept side.
+  if (std::all_of(polygon.Corners.begin(),
+                  polygon.Corners.begin() + static_cast<std::ptrdiff_t>(polygon.Count), inside))
+    return polygon;
   Polygon kept;
   for (std::size_t i = 0; i < polygon.Count; ++i) {
     const DevicePoint& a = polygon.Corners[i];
