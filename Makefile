@@ -1,5 +1,6 @@
 # `make run` builds the Linux program and starts it on $DISPLAY.
 # `make test` builds the Linux and the Windows program and every package, and runs every test.
+# `make check` runs the tests that need no display, Wine or package, in seconds.
 # `make fuzz` runs the fuzzers for FUZZ_SECONDS each (`make test` gives them 15).
 # Each step is a preset of CMakePresets.json: `cmake --list-presets` lists them.
 # `make test` fails on any compiler warning; elsewhere a warning is shown and the build goes on
@@ -16,7 +17,7 @@ CONFIGURE_FLAGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS)
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 export SOURCE_DATE_EPOCH
 
-.PHONY: run test native windows package deb sanitize fuzz
+.PHONY: run test check native windows package deb sanitize fuzz
 
 # Said before the packages and the build, which take minutes on a fresh machine.
 run:
@@ -34,6 +35,13 @@ test:
 	tools/check-reproducible.sh build/windows $(DIST)
 	$(MAKE) sanitize WARNINGS_AS_ERRORS=ON
 	$(MAKE) fuzz FUZZ_SECONDS=15 WARNINGS_AS_ERRORS=ON
+
+# The tests that need no display, Wine or package, in seconds: a developer's loop.
+check:
+	tools/deps.sh test
+	cmake --preset native $(CONFIGURE_FLAGS) -DCLOCK_BUILD_TESTS=ON
+	cmake --build --preset native -j $(JOBS)
+	ctest --preset native -L unit -j $(JOBS)
 
 windows:
 	cmake --preset windows $(CONFIGURE_FLAGS)
