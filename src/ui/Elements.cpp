@@ -5,12 +5,6 @@
 
 namespace ui {
 
-void TShape::SetFillColor(TAlphaColor color) {
-  if (fillColor_ == color) return;
-  fillColor_ = color;
-  Repaint();
-}
-
 void TShape::SetStrokeColor(TAlphaColor color) {
   if (strokeColor_ == color) return;
   strokeColor_ = color;

@@ -12,7 +12,6 @@ class TShape : public TControl {
   using TControl::TControl;
 
   TAlphaColor FillColor() const { return fillColor_; }
-  void SetFillColor(TAlphaColor color);
   TAlphaColor StrokeColor() const { return strokeColor_; }
   void SetStrokeColor(TAlphaColor color);
   float StrokeThickness() const { return strokeThickness_; }

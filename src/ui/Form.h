@@ -17,7 +17,7 @@ namespace ui {
 
 class TApplication;
 
-enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+enum class TCloseAction { caNone, caHide, caMinimize };
 using TCloseEvent = std::function<void(TComponent* Sender, TCloseAction& Action)>;
 
 // The form's drawing canvas as far as the program uses it: a font and text measuring.

@@ -135,6 +135,23 @@ TEST(ClockStartUp, ExceptionFromAHandlerIsShownAndTheLoopGoesOn) {
   EXPECT_TRUE(reached);
 }
 
+// What the form description sets and the layout relies on: the panel clips, the dial fills
+// it, the hands run along their top edges and turn about the middle of their left ones.
+TEST(ClockStartUp, TheFormDescriptionGivesTheElementsTheirSettings) {
+  ClockRun run;
+  run.Then([&] {
+    TForm1& form = run.Form();
+    EXPECT_TRUE(form.Panel1->ClipChildren());
+    EXPECT_EQ(form.Circle1->Align(), ui::TAlignLayout::alClient);
+    for (ui::TLine* hand : {form.Line1, form.Line2, form.Line3}) {
+      EXPECT_EQ(hand->LineType(), ui::TLineType::ltTop) << hand->Name();
+      EXPECT_EQ(hand->RotationCenter(), (ui::TPointF{0, 0.5F})) << hand->Name();
+      EXPECT_EQ(hand->Owner(), &form) << "the form owns every element";
+    }
+  });
+  run.Run();
+}
+
 TEST(ClockClose, EndsTheProgramEvenWhenItsHandlerFails) {
   ClockRun run;
   bool reached = false;

@@ -148,6 +148,27 @@ TEST(Drawing, ALineBoxNarrowerThanItsThicknessStillShowsASegment) {
                       });
 }
 
+// The other two line types: down the drawing rectangle's left edge, and across its diagonal.
+TEST(Drawing, LineTypesRunDownTheLeftEdgeOrAcrossTheDiagonal) {
+  constexpr TAlphaColor kBlack = 0xFF000000;
+  {
+    Sheet sheet;
+    auto& line = sheet.Add<ui::TLine>(20, 20, 40, 40);
+    line.SetLineType(ui::TLineType::ltLeft);
+    line.SetStrokeThickness(2);
+    ExpectPixels(sheet,
+                 {{21, 40, kBlack, 2}, {40, 40, kWin8Background, 2}, {21, 61, kWin8Background, 2}});
+  }
+  {
+    Sheet sheet;
+    auto& line = sheet.Add<ui::TLine>(20, 20, 40, 40);
+    line.SetStrokeThickness(2);
+    EXPECT_EQ(line.LineType(), ui::TLineType::ltDiagonal) << "the default";
+    ExpectPixels(sheet,
+                 {{40, 40, kBlack, 2}, {50, 30, kWin8Background, 2}, {21, 40, kWin8Background, 2}});
+  }
+}
+
 TEST(Drawing, APanelThatClipsCutsAHandLongerThanItself) {
   struct Case {
     bool clips;

@@ -63,12 +63,10 @@ class HeadlessPlatform : public Platform {
 
   // Moves virtual time on, firing due timers on this thread.
   void AdvanceTime(std::uint64_t milliseconds) { timers_.Advance(milliseconds); }
-  const VirtualTimers& Timers() const { return timers_; }
   // Ends the session as a logout does: every open window is asked to close.
   void EndSession();
   // Appends a step to the script RunLoop plays.
   void QueueStep(std::function<void()> step) { steps_.push_back(std::move(step)); }
-  cairo::FontSet& Fonts() { return fonts_; }
 
  private:
   friend class HeadlessWindow;

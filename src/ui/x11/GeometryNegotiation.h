@@ -81,8 +81,6 @@ class GeometryNegotiation {
   void Reparented(bool intoFrame, int x, int y);
   void FrameExtentsChanged(const FrameExtents& frame);
 
-  const ClientGeometry& Client() const { return client_; }
-
  private:
   TWindowRect Outer() const { return OuterRect(client_, frame_, framed_); }
   void Reconfigure(const TWindowRect& target, bool move);
