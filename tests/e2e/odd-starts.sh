@@ -85,7 +85,9 @@ printf 'clockuser:x:%d:\n' "$user_id" >"$SESSION_TMP/group"
 wrapper=$(dpkg -L libnss-wrapper 2>/dev/null | grep -m1 '/libnss_wrapper\.so$')
 if [[ -z $wrapper ]]; then
   fail "no HOME: libnss_wrapper is installed (tools/deps.sh)"
-elif launch "${as_user[@]}" env -u HOME -u XDG_CONFIG_HOME LD_PRELOAD="$wrapper" \
+# Without HOME fontconfig has no cache of the user's, and where the system's is out of date it
+# says so on stderr, which is fontconfig's word and not the program's: it gets a cache folder.
+elif launch "${as_user[@]}" env -u HOME -u XDG_CONFIG_HOME XDG_CACHE_HOME="$account/.cache" LD_PRELOAD="$wrapper" \
   NSS_WRAPPER_PASSWD="$SESSION_TMP/passwd" NSS_WRAPPER_GROUP="$SESSION_TMP/group" "$locked/clock"; then
   moved_and_closed "HOME unset" "$account/.config/clock/clock.ini" 130 140
 else
