@@ -74,7 +74,6 @@ class XRenderCanvas final : public Canvas {
   void Narrow(const DeviceBox& box, bool exact);
   // The clip's whole pixels, or none when nothing is within it.
   std::optional<PixelRect> ClipPixelsCovered() const;
-  void ClipPicture(const PixelRect& clip);
   void Composite(int op, const XRenderCanvas& source);
   ::Picture Fill(TAlphaColor color);
   template <class Draw>
@@ -91,7 +90,6 @@ class XRenderCanvas final : public Canvas {
   XRenderPictFormat* mask_;
   std::vector<State> states_;
   std::vector<Clip> clips_;
-  std::optional<PixelRect> pictureClip_;
   std::vector<std::pair<TAlphaColor, PictureHandle>> fills_;
   bool cairoDrew_ = false;
   bool ownDrew_ = false;
