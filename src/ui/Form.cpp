@@ -155,8 +155,9 @@ void TForm::ScaleChanged() noexcept {
   Dispatch([&] { Resize(); });
 }
 
-// The session's end asks as the user does; a request after the close has run, such as one
-// the window system had queued before it, finds the program already ending.
+// The session's end asks as the user does; a request after the form has closed, such as one
+// the window system had queued before it, finds the program already ending. A close the
+// handler turned down may be asked for again.
 void TForm::CloseRequested() noexcept {
   if (std::exchange(closed_, true)) return;
   TCloseAction action = TCloseAction::caHide;
@@ -164,10 +165,9 @@ void TForm::CloseRequested() noexcept {
     if (OnClose) OnClose(this, action);
   });
   // A failing handler is reported, but the close it was part of still ends the program.
+  closed_ = action != TCloseAction::caNone && action != TCloseAction::caMinimize;
   Dispatch([&] {
-    if (application_.MainForm() == this && action != TCloseAction::caNone &&
-        action != TCloseAction::caMinimize)
-      application_.Terminate();
+    if (closed_ && application_.MainForm() == this) application_.Terminate();
   });
 }
 
