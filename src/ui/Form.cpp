@@ -41,16 +41,16 @@ TForm::TForm(TApplication& application, std::string name)
 TForm::~TForm() = default;
 
 void TForm::SetLeft(std::int32_t left) {
-  SetBounds({left, bounds_.Top, bounds_.Width, bounds_.Height});
+  RequestBounds({left, bounds_.Top, bounds_.Width, bounds_.Height});
 }
 void TForm::SetTop(std::int32_t top) {
-  SetBounds({bounds_.Left, top, bounds_.Width, bounds_.Height});
+  RequestBounds({bounds_.Left, top, bounds_.Width, bounds_.Height});
 }
 void TForm::SetWidth(std::int32_t width) {
-  SetBounds({bounds_.Left, bounds_.Top, width, bounds_.Height});
+  RequestBounds({bounds_.Left, bounds_.Top, width, bounds_.Height});
 }
 void TForm::SetHeight(std::int32_t height) {
-  SetBounds({bounds_.Left, bounds_.Top, bounds_.Width, height});
+  RequestBounds({bounds_.Left, bounds_.Top, bounds_.Width, height});
 }
 
 std::int32_t TForm::ClientWidth() const { return RoundHalfEven(native_->ClientSize().Width); }
@@ -72,7 +72,7 @@ void TForm::SetCaption(std::string utf8) {
 
 // The properties take the request at once; the window system's answer, reported from
 // inside the native call, may then replace them and resize once more.
-void TForm::SetBounds(TWindowRect bounds) {
+void TForm::RequestBounds(TWindowRect bounds) {
   if (loading_) {
     bounds.Left = bounds_.Left;
     bounds.Top = bounds_.Top;
@@ -84,7 +84,7 @@ void TForm::SetBounds(TWindowRect bounds) {
   if (resized) Resize();
 }
 
-void TForm::TakeBounds(const TWindowRect& bounds) {
+void TForm::FollowWindowBounds(const TWindowRect& bounds) {
   const bool resized = bounds.Width != bounds_.Width || bounds.Height != bounds_.Height;
   bounds_ = bounds;
   if (resized) Resize();
@@ -145,7 +145,7 @@ void TForm::Show() {
 }
 
 void TForm::BoundsChanged(const TWindowRect& outer) noexcept {
-  Dispatch([&] { TakeBounds(outer); });
+  Dispatch([&] { FollowWindowBounds(outer); });
 }
 
 void TForm::StateChanged(TWindowState state) noexcept { state_ = state; }

@@ -75,8 +75,8 @@ class TForm : public TComponent, public ControlHost, private WindowEvents {
   void Show();
 
  private:
-  void SetBounds(TWindowRect bounds);
-  void TakeBounds(const TWindowRect& bounds);
+  void RequestBounds(TWindowRect bounds);
+  void FollowWindowBounds(const TWindowRect& bounds);
   void Resize();
   // Runs OnResize; what it changes is part of the layout, not a control's own change.
   void Layout();

@@ -145,15 +145,15 @@ void HeadlessWindow::Place(TWindowState state, const TWindowRect& normal) {
     exposed_ = true;
   }
   if (stateChanges) events_.StateChanged(state_);
-  if (PlacementBounds() != reported_) {
-    reported_ = PlacementBounds();
+  if (BoundsToReport() != reported_) {
+    reported_ = BoundsToReport();
     events_.BoundsChanged(reported_);
   }
 }
 
 // A minimised window's rectangle lies off every screen; as Windows programs do, the form is
 // told the rectangle the window gets back, so that a placement saved then stays usable.
-TWindowRect HeadlessWindow::PlacementBounds() const {
+TWindowRect HeadlessWindow::BoundsToReport() const {
   return state_ == TWindowState::wsMinimized ? normal_ : Bounds();
 }
 

@@ -61,7 +61,7 @@ class HeadlessWindow : public NativeWindow {
 
  private:
   void Place(TWindowState state, const TWindowRect& normal);
-  TWindowRect PlacementBounds() const;
+  TWindowRect BoundsToReport() const;
   TRectF ClientRect() const;
 
   HeadlessPlatform& platform_;

@@ -96,7 +96,7 @@ void Win32Window::Invalidate(const TRectF& area) {
   InvalidateRect(window_.get(), &pixels, FALSE);
 }
 
-TWindowRect Win32Window::PlacementRect() const {
+TWindowRect Win32Window::BoundsToReport() const {
   const HWND window = window_.get();
   RECT r{};
   if (IsIconic(window)) {
@@ -118,7 +118,7 @@ TWindowRect Win32Window::PlacementRect() const {
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-void Win32Window::ReportPlacement() {
+void Win32Window::ReportStateAndBounds() {
   const HWND window = window_.get();
   const TWindowState state = IsIconic(window)   ? TWindowState::wsMinimized
                              : IsZoomed(window) ? TWindowState::wsMaximized
@@ -127,7 +127,7 @@ void Win32Window::ReportPlacement() {
     state_ = state;
     events_.StateChanged(state);
   }
-  events_.BoundsChanged(PlacementRect());
+  events_.BoundsChanged(BoundsToReport());
 }
 
 void Win32Window::Paint() {
@@ -192,7 +192,7 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wParam,
     switch (message) {
       case WM_WINDOWPOSCHANGED:
         // Reported from inside SetWindowPos, so a setter's resize is handled before it returns.
-        ReportPlacement();
+        ReportStateAndBounds();
         break;  // DefWindowProc still sends WM_SIZE and WM_MOVE.
       case WM_CLOSE:
         // The form decides; the window goes when the form does.

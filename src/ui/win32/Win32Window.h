@@ -44,8 +44,8 @@ class Win32Window final : public NativeWindow {
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
  private:
-  TWindowRect PlacementRect() const;
-  void ReportPlacement();
+  TWindowRect BoundsToReport() const;
+  void ReportStateAndBounds();
   void Paint();
   void ChangeDpi(UINT dpi, const RECT& suggested);
   // Sets the outer rectangle in pixels; tells whether its size changed.
