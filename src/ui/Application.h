@@ -44,7 +44,6 @@ class TApplication {
   TForm* MainForm() const { return mainForm_; }
   ui::Platform& Platform() const { return *platform_; }
   TTimeOfDay LocalTime() const { return platform_->LocalTime(); }
-  FilePath ExecutablePath() const { return platform_->ExecutablePath(); }
 
  private:
   std::unique_ptr<ui::Platform> platform_;

@@ -36,6 +36,8 @@ class HeadlessPlatform : public Platform {
   TTimeOfDay LocalTime() override;
   // Throws when set to none, as where the system cannot tell the program's path.
   FilePath ExecutablePath() override;
+  // Those of this system and this user, as on Linux.
+  PlacementFacts PlacementFactsFor(const FilePath& beside) override;
   // Those of the Windows version when one is set; otherwise "win8style" and the desktop's
   // sans-serif family.
   TLook Look() override;

@@ -38,10 +38,6 @@ IniBytes BytesOf(const OpenedFile& file) {
 
 }  // namespace
 
-// The installed program's file, and one that cannot be made beside a program, go to the user's
-// configuration folder.
-TIniFile::TIniFile(FilePath fileName) : fileName_(PlacementLocation(fileName).native()) {}
-
 std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ident,
                                    std::int32_t defaultValue) const {
   std::string text;

@@ -21,8 +21,6 @@ bool ProfileFunctionsTake(std::wstring_view path) {
 
 }  // namespace
 
-TIniFile::TIniFile(FilePath fileName) : fileName_(std::move(fileName)) {}
-
 std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ident,
                                    std::int32_t defaultValue) const {
   if (!ProfileFunctionsTake(fileName_)) return defaultValue;

@@ -61,6 +61,8 @@ class Win32Platform final : public Platform {
   std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTimer) override;
   TTimeOfDay LocalTime() override;
   FilePath ExecutablePath() override;
+  // Windows keeps the placement file beside the program.
+  PlacementFacts PlacementFactsFor(const FilePath&) override { return {}; }
   TLook Look() override { return LookFor(version_); }
   std::string DefaultFontFamily() override { return DefaultFontFamilyFor(version_); }
   void ShowError(std::string_view message) override;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ui/posix/PlacementLocation.h"
 #include "ui/posix/System.h"
 #include "ui/x11/X11Window.h"
 
@@ -66,6 +67,10 @@ std::unique_ptr<PlatformTimer> X11Platform::CreateTimer(std::function<void()> on
 TTimeOfDay X11Platform::LocalTime() { return localClock_.Read(Clock::now()); }
 
 FilePath X11Platform::ExecutablePath() { return ui::ExecutablePath().native(); }
+
+PlacementFacts X11Platform::PlacementFactsFor(const FilePath& beside) {
+  return FindPlacementFacts(beside);
+}
 
 // A classic X client's way: the message goes to the terminal or the session's log.
 // Through stdio, not iostreams, whose set-up alone would cost the idle clock memory.

@@ -31,6 +31,7 @@ class X11Platform final : public Platform {
   std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTimer) override;
   TTimeOfDay LocalTime() override;
   FilePath ExecutablePath() override;
+  PlacementFacts PlacementFactsFor(const FilePath& beside) override;
   TLook Look() override { return TLook::win8style; }
   std::string DefaultFontFamily() override { return fonts_.DefaultFamily(); }
   void ShowError(std::string_view message) override;

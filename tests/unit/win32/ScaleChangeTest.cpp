@@ -47,6 +47,7 @@ class ScaledPlatform final : public Platform {
   std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()>) override { return nullptr; }
   TTimeOfDay LocalTime() override { return {}; }
   FilePath ExecutablePath() override { return {}; }
+  PlacementFacts PlacementFactsFor(const FilePath&) override { return {}; }
   TLook Look() override { return TLook::win8style; }
   std::string DefaultFontFamily() override { return "Segoe UI"; }
   void ShowError(std::string_view) override {}
