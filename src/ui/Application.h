@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/Form.h"
@@ -20,7 +21,10 @@ class TApplication {
   TApplication& operator=(const TApplication&) = delete;
 
   // Connects to the window system of the backend the program links, under its identity.
-  void Initialize(const TAppIdentity& identity) { Initialize(CreatePlatform(identity)); }
+  void Initialize(const TAppIdentity& identity) {
+    name_ = identity.Name;
+    Initialize(CreatePlatform(identity));
+  }
   // Runs on a platform made by the caller, such as a headless one.
   void Initialize(std::unique_ptr<ui::Platform> platform);
 
@@ -46,6 +50,7 @@ class TApplication {
   TTimeOfDay LocalTime() const { return platform_->LocalTime(); }
 
  private:
+  std::string name_;  // the program's, for a message before the platform can show one
   std::unique_ptr<ui::Platform> platform_;
   std::vector<std::function<std::unique_ptr<TForm>()>> registered_;
   std::vector<std::unique_ptr<TForm>> forms_;

@@ -166,6 +166,8 @@ TEST_F(PosixIniFile, ReadOnlyFileIsReadButNotWritten) {
     ADD_FAILURE() << "no exception";
   } catch (const ui::EIniFileException& e) {
     EXPECT_NE(std::string(e.what()).find(file_.string()), std::string::npos) << e.what();
+    EXPECT_TRUE(std::string(e.what()).starts_with("cannot write \"" + file_.string() + "\": "))
+        << e.what();
   }
   EXPECT_EQ(ReadBytes(file_), before);
   EXPECT_EQ(ModeOf(file_), 0444u);

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "ui/ErrorText.h"
 #include "ui/IniText.h"
 #include "ui/StrToInt.h"
 #include "ui/posix/PlacementLocation.h"
@@ -74,7 +75,7 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view ident, st
       RewriteInPlace(target, *old, edit.keep, edit.insert, edit.resume);
     }
   } catch (const std::system_error& error) {
-    throw EIniFileException("cannot write \"" + fileName_ + "\": " + error.what());
+    throw EIniFileException(CannotWrite(fileName_, error.what()));
   }
 }
 

@@ -21,13 +21,6 @@ namespace {
 
 class Win32Platform;
 
-// The program's file name without its extension, as the title of its messages.
-std::wstring FileStem(std::wstring_view path) {
-  std::wstring_view name = path.substr(path.find_last_of(L"\\/:") + 1);
-  if (const auto dot = name.rfind(L'.'); dot != name.npos && dot != 0) name = name.substr(0, dot);
-  return std::wstring(name);
-}
-
 COLORREF ColorRefOf(TAlphaColor argb) {
   return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
@@ -77,6 +70,7 @@ class Win32Platform final : public Platform {
  private:
   static TWindowsVersion WindowsVersion();
 
+  std::wstring title_;  // of its messages: the program's name
   TWindowsVersion version_ = WindowsVersion();
   Direct2D direct2D_;
   DirectWriteText text_;
@@ -102,7 +96,8 @@ void Win32Timer::Start(std::uint32_t intervalMs) { id_ = platform_.StartTimer(id
 void Win32Timer::Stop() { id_ = platform_.StopTimer(id_); }
 
 Win32Platform::Win32Platform(const TAppIdentity& identity)
-    : icons_(Widen(identity.Icon.ResourceName)),
+    : title_(Widen(identity.Name)),
+      icons_(Widen(identity.Icon.ResourceName)),
       frameClass_(Widen(identity.WindowClass + ".Frame"), &RoutedWindowProc<Win32Window>,
                   CS_HREDRAW | CS_VREDRAW, icons_.Shared(), background_.get()),
       timerClass_(Widen(identity.WindowClass + ".Timers"), &RoutedWindowProc<Win32Platform>, 0,
@@ -182,8 +177,7 @@ TTimeOfDay Win32Platform::LocalTime() {
 FilePath Win32Platform::ExecutablePath() { return ModuleFileName(nullptr); }
 
 void Win32Platform::ShowError(std::string_view message) {
-  const std::wstring title = FileStem(ExecutablePath());
-  MessageBoxW(GetActiveWindow(), Widen(message).c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+  MessageBoxW(GetActiveWindow(), Widen(message).c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace

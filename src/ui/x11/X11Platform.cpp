@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ui/ErrorText.h"
 #include "ui/posix/PlacementLocation.h"
 #include "ui/posix/System.h"
 #include "ui/x11/X11Window.h"
@@ -75,7 +76,7 @@ PlacementFacts X11Platform::PlacementFactsFor(const FilePath& beside) {
 // A classic X client's way: the message goes to the terminal or the session's log.
 // Through stdio, not iostreams, whose set-up alone would cost the idle clock memory.
 void X11Platform::ShowError(std::string_view message) {
-  const std::string line = connection_.Identity().Name + ": " + std::string(message) + "\n";
+  const std::string line = ErrorLine(connection_.Identity().Name, message) + "\n";
   std::fputs(line.c_str(), stderr);
 }
 
