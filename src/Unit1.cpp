@@ -4,9 +4,11 @@
 #include <numbers>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "ui/IniFile.h"
 #include "ui/PlacementFile.h"
+#include "ui/Types.h"
 
 TForm1* Form1 = nullptr;
 

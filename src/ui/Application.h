@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "ui/AppIdentity.h"
 #include "ui/Form.h"
 #include "ui/Platform.h"
+#include "ui/Types.h"
 
 namespace ui {
 

@@ -7,10 +7,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "ui/Canvas.h"
+#include "ui/FilePath.h"
 #include "ui/Look.h"
 #include "ui/Platform.h"
+#include "ui/Types.h"
 #include "ui/cairo/FontSet.h"
 #include "ui/headless/HeadlessWindow.h"
 #include "ui/headless/VirtualTimers.h"

@@ -1,8 +1,11 @@
 #include "ui/headless/HeadlessWindow.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <stdexcept>
 
+#include "ui/Control.h"
 #include "ui/ErrorText.h"
 #include "ui/PixelRect.h"
 #include "ui/cairo/CairoCanvas.h"

@@ -1,10 +1,18 @@
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "ui/AppIdentity.h"
+#include "ui/FilePath.h"
+#include "ui/Look.h"
 #include "ui/Platform.h"
+#include "ui/Types.h"
 #include "ui/win32/Direct2DCanvas.h"
 #include "ui/win32/DirectWriteText.h"
 #include "ui/win32/Dpi.h"

@@ -2,8 +2,12 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/ErrorText.h"
 #include "ui/posix/PlacementLocation.h"

@@ -1,14 +1,16 @@
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "ui/AppIdentity.h"
+#include "ui/FilePath.h"
+#include "ui/Look.h"
 #include "ui/Platform.h"
 #include "ui/TimerList.h"
+#include "ui/Types.h"
 #include "ui/cairo/FontSet.h"
 #include "ui/posix/CloseSignals.h"
 #include "ui/posix/LocalClock.h"

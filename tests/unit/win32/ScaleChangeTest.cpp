@@ -5,6 +5,7 @@
 
 #include "ui/Application.h"
 #include "ui/Form.h"
+#include "ui/PixelRect.h"
 #include "ui/win32/DpiScale.h"
 
 namespace ui::win32 {
