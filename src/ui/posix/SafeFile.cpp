@@ -17,6 +17,8 @@
 #include <system_error>
 #include <vector>
 
+#include "ui/FileBlock.h"
+
 namespace ui {
 namespace {
 
@@ -136,7 +138,7 @@ void FileSink::Copy(int from, std::uint64_t offset, std::uint64_t length) const 
     // Between file systems, or where the kernel cannot: through the program.
     if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
       ThrowErrno("cannot copy the old contents");
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(kFileBlock);
     while (length > 0) {
       const std::size_t got =
           ReadAt(from, static_cast<std::uint64_t>(at), buffer.data(),
@@ -336,14 +338,13 @@ void PutAt(int fd, std::string_view bytes, std::uint64_t at) {
 // after them when they move up, is made blanks in the same write as the block beside it, so
 // that the lines on either side read as before.
 void MoveTail(int fd, std::uint64_t from, std::uint64_t end, std::uint64_t to) {
-  constexpr std::size_t kBlock = 64 * 1024;
   const std::size_t down = to > from ? static_cast<std::size_t>(to - from) : 0;
   const std::size_t up = from > to ? static_cast<std::size_t>(from - to) : 0;
-  std::vector<char> block(down + kBlock + up, ' ');
+  std::vector<char> block(down + kFileBlock + up, ' ');
   const std::uint64_t length = end - from;
   for (std::uint64_t done = 0; done < length;) {
     const std::size_t size =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, length - done));
+        static_cast<std::size_t>(std::min<std::uint64_t>(kFileBlock, length - done));
     // Growing: back to front; shrinking: front to back.
     const std::uint64_t at = down > 0 ? length - done - size : done;
     if (ReadAt(fd, from + at, block.data() + down, size) != size) {
