@@ -18,10 +18,11 @@ class EIniFileException : public std::runtime_error {
 
 // Keeps exactly the path it is given (PlacementFile decides it, ui/PlacementFile.h); every read
 // or write goes to the file by itself. Implemented twice, the build choosing one:
-// win32/IniFile.cpp hands each call to the Windows profile functions; posix/IniFile.cpp reads and writes the same text itself (posix/SafeFile.cpp): a write
-// replaces the file whole by rename, keeping its mode, owner, access list and links, or, where
-// no rename is allowed but the file may be written, writes it in place; one object's writes
-// hold the user's own lock and the folder's (posix/WriteLocks.h), so two closes never mix.
+// win32/IniFile.cpp hands each call to the Windows profile functions; posix/IniFile.cpp reads
+// and writes the same text itself (posix/SafeFile.cpp): a write replaces the file whole by
+// rename, keeping its mode, owner, access list and links, or, where no rename is allowed but the
+// file may be written, writes it in place; one object's writes hold the user's own lock and the
+// folder's (posix/WriteLocks.h), so two closes never mix.
 class TIniFile {
  public:
   explicit TIniFile(FilePath fileName) : fileName_(std::move(fileName)) {}  // touches no file

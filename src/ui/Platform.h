@@ -74,9 +74,9 @@ class PlatformTimer {
 // it stays there (PlacementFile, ui/PlacementFile.h).
 struct PlacementFacts {
   bool installed = false;            // the program is the installed one
-  bool folderRefusesWrites = false;  // the file's folder exists and this user may not write into it
+  bool folderRefusesWrites = false;  // the file's folder exists and this user may not write it
   bool fileThere = false;            // something already stands at the file's path
-  FilePath inConfigFolder;           // its path in the user's configuration folder; empty without one
+  FilePath inConfigFolder;           // its path in the user's configuration folder, if it has one
 };
 
 // The platform a backend provides: windows, the event loop, timers and the few system calls.

@@ -23,8 +23,7 @@ TEST(PlacementFile, StaysBesideTheProgramUnlessTheFactsSendItToTheConfigFolder) 
       {"installed, without a config folder", true, false, false, false, Chosen::None},
       {"folder refuses writes", false, true, false, true, Chosen::ConfigFolder},
       {"folder refuses writes, the file there", false, true, true, true, Chosen::Beside},
-      {"folder refuses writes, without a config folder", false, true, false, false,
-       Chosen::Beside},
+      {"folder refuses writes, without a config folder", false, true, false, false, Chosen::Beside},
       {"writable folder, a config folder", false, false, false, true, Chosen::Beside},
   };
   for (const auto& c : cases) {

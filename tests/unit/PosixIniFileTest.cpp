@@ -189,7 +189,7 @@ TEST_F(PosixIniFile, ReadOnlyFolderWritesOnlyAWritableFileInPlace) {
   const std::string before = "[Form]\r\nX=5\r\n";
   const fs::path locked = folder_.Path() / "locked";
   const fs::path file = locked / "clock.ini";
-  // Without a file the placement moves to the configuration folder; here that cannot be made either.
+  // Without a file the placement goes to the configuration folder; that cannot be made either.
   const fs::path config = locked / "config";
   const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.string());
   fs::create_directory(locked);

@@ -33,9 +33,7 @@ class TestCanvas final : public Canvas {
 
 // A canvas that cannot be made, as when the device refuses a brush.
 struct UnmakeableCanvas {
-  UnmakeableCanvas() {
-    throw std::runtime_error("CreateSolidColorBrush: HRESULT 0x8899000C");
-  }
+  UnmakeableCanvas() { throw std::runtime_error("CreateSolidColorBrush: HRESULT 0x8899000C"); }
 };
 
 enum class Frame { Presented, Lost, NoCanvas, CanvasFails };
