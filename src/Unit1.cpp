@@ -4,9 +4,11 @@
 #include <numbers>
 #include <string>
 #include <system_error>
+#include <utility>
 
-#include "ui/FileName.h"
 #include "ui/IniFile.h"
+#include "ui/PlacementFile.h"
+#include "ui/Types.h"
 
 TForm1* Form1 = nullptr;
 
@@ -123,23 +125,10 @@ void TForm1::TimeDisp() {
   Line3->SetRotationAngle(static_cast<float>(hourPosition * 30.0 - 90.0));
 }
 
-namespace {
-
-// A program path that cannot be worked out leaves no file: one that cannot be read or written.
-ui::FilePath PlacementFile(const ui::TApplication& application) {
-  try {
-    return ui::PlacementFileFor(application.ExecutablePath());
-  } catch (...) {
-    return {};
-  }
-}
-
-}  // namespace
-
 // A missing or unreadable placement leaves the window as it is; the keys after a failure
 // are not applied.
 void TForm1::ReadIni() {
-  const ui::TIniFile ini(PlacementFile(Application()));
+  const ui::TIniFile ini(ui::PlacementFile(Application().Platform()));
   try {
     Form1->SetLeft(ini.ReadInteger("Form", "X", 0));
     Form1->SetTop(ini.ReadInteger("Form", "Y", 0));
@@ -151,7 +140,7 @@ void TForm1::ReadIni() {
 
 // A placement that cannot be written is given up without a word; the file keeps what it had.
 void TForm1::WriteIni() {
-  ui::TIniFile ini(PlacementFile(Application()));
+  ui::TIniFile ini(ui::PlacementFile(Application().Platform()));
   try {
     ini.WriteInteger("Form", "X", Form1->Left());
     ini.WriteInteger("Form", "Y", Form1->Top());

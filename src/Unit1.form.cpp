@@ -2,6 +2,16 @@
 // created in paint order.
 #include "Unit1.h"
 
+#include <string>
+
+#include "ui/Application.h"
+#include "ui/Component.h"
+#include "ui/Control.h"
+#include "ui/Elements.h"
+#include "ui/Form.h"
+#include "ui/Timer.h"
+#include "ui/Types.h"
+
 TForm1::TForm1(ui::TApplication& application) : ui::TForm(application, "Form1") {
   SetLeft(0);
   SetTop(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Application.h"
+#include "ui/Component.h"
 #include "ui/Elements.h"
 #include "ui/Form.h"
 #include "ui/Timer.h"

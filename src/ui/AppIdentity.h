@@ -18,7 +18,8 @@ struct TIcon {
 
 // How the program names itself to the window system and to the user.
 struct TAppIdentity {
-  // The short name: the X11 instance name and the prefix of messages on the terminal.
+  // The short name: the X11 instance name, and the program's name in its messages: their
+  // prefix on a terminal, their title on Windows (ui/ErrorText.h).
   std::string Name;
   // The class of its windows: the X11 class name, and on Windows the stem of its
   // window classes' names.

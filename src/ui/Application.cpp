@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "ui/ErrorText.h"
 
 namespace ui {
 
@@ -28,19 +31,12 @@ void TApplication::Run() {
 void TApplication::Terminate() { platform_->Quit(); }
 
 void TApplication::HandleException(std::exception_ptr exception) {
-  std::string message;
-  try {
-    std::rethrow_exception(exception);
-  } catch (const std::exception& e) {
-    message = e.what();
-  } catch (...) {
-    message = "Unknown exception";
-  }
+  const std::string message = ExceptionText(exception);
   // Without a window system the message can only go to the standard error stream.
   if (platform_)
     platform_->ShowError(message);
   else
-    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "%s\n", ErrorLine(name_, message).c_str());
 }
 
 }  // namespace ui

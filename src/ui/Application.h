@@ -3,10 +3,13 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "ui/AppIdentity.h"
 #include "ui/Form.h"
 #include "ui/Platform.h"
+#include "ui/Types.h"
 
 namespace ui {
 
@@ -20,7 +23,10 @@ class TApplication {
   TApplication& operator=(const TApplication&) = delete;
 
   // Connects to the window system of the backend the program links, under its identity.
-  void Initialize(const TAppIdentity& identity) { Initialize(CreatePlatform(identity)); }
+  void Initialize(const TAppIdentity& identity) {
+    name_ = identity.Name;
+    Initialize(CreatePlatform(identity));
+  }
   // Runs on a platform made by the caller, such as a headless one.
   void Initialize(std::unique_ptr<ui::Platform> platform);
 
@@ -44,9 +50,9 @@ class TApplication {
   TForm* MainForm() const { return mainForm_; }
   ui::Platform& Platform() const { return *platform_; }
   TTimeOfDay LocalTime() const { return platform_->LocalTime(); }
-  FilePath ExecutablePath() const { return platform_->ExecutablePath(); }
 
  private:
+  std::string name_;  // the program's, for a message before the platform can show one
   std::unique_ptr<ui::Platform> platform_;
   std::vector<std::function<std::unique_ptr<TForm>()>> registered_;
   std::vector<std::unique_ptr<TForm>> forms_;

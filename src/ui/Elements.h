@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "ui/Canvas.h"
 #include "ui/Control.h"
+#include "ui/Types.h"
 
 namespace ui {
 

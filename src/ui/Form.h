@@ -5,13 +5,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ui/Canvas.h"
 #include "ui/Component.h"
 #include "ui/Control.h"
 #include "ui/LayerPlan.h"
+#include "ui/Look.h"
 #include "ui/Platform.h"
-#include "ui/Timer.h"
+#include "ui/Types.h"
 
 namespace ui {
 

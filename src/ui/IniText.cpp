@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/AsciiText.h"
+#include "ui/FileBlock.h"
 
 namespace ui {
 namespace {
@@ -149,10 +150,9 @@ class LineReader {
   }
 
   bool Fill() {
-    constexpr std::size_t kBlock = 64 * 1024;
     const std::size_t unit = sizeof(Char);
-    bytes_.resize(kBlock);
-    const std::size_t got = file_(offset_, bytes_.data(), kBlock);
+    bytes_.resize(kFileBlock);
+    const std::size_t got = file_(offset_, bytes_.data(), kFileBlock);
     const std::size_t count = got / unit;
     if (count == 0) return false;
     offset_ += count * unit;

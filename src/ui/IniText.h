@@ -19,6 +19,8 @@ namespace ui {
 // Both functions take time linear in the size of their input and accept any
 // bytes.
 
+// A bound on one line, not a block size (FileBlock.h): the reader carries a long line over
+// as many blocks as it takes, and either size may change without the other.
 inline constexpr std::size_t kLongestIniLine = 64 * 1024;
 
 // Copies up to `size` bytes from `offset` on into `buffer`; fewer only at the end.

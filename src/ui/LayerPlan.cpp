@@ -1,6 +1,7 @@
 #include "ui/LayerPlan.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 

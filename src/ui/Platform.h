@@ -70,6 +70,15 @@ class PlatformTimer {
   virtual void Stop() = 0;
 };
 
+// What a platform finds out about the placement file beside the program: what decides whether
+// it stays there (PlacementFile, ui/PlacementFile.h).
+struct PlacementFacts {
+  bool installed = false;            // the program is the installed one
+  bool folderRefusesWrites = false;  // the file's folder exists and this user may not write it
+  bool fileThere = false;            // something already stands at the file's path
+  FilePath inConfigFolder;           // its path in the user's configuration folder, if it has one
+};
+
 // The platform a backend provides: windows, the event loop, timers and the few system calls.
 class Platform {
  public:
@@ -85,6 +94,8 @@ class Platform {
   // Throws std::system_error when the system's time cannot be turned into a time of day.
   virtual TTimeOfDay LocalTime() = 0;
   virtual FilePath ExecutablePath() = 0;
+  // None of them where the placement file always stays beside the program.
+  virtual PlacementFacts PlacementFactsFor(const FilePath& beside) = 0;
   virtual TLook Look() = 0;
   virtual std::string DefaultFontFamily() = 0;
   // Tells the user about an exception that escaped a handler; the program goes on.

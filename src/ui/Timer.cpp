@@ -1,5 +1,9 @@
 #include "ui/Timer.h"
 
+#include <exception>
+#include <functional>
+#include <utility>
+
 #include "ui/Application.h"
 
 namespace ui {

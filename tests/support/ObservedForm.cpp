@@ -3,6 +3,10 @@
 #include <functional>
 #include <utility>
 
+#include "ui/Component.h"
+#include "ui/Form.h"
+#include "ui/Timer.h"
+
 namespace {
 
 // The handler, with a note taken just before each call.

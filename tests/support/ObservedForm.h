@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "ui/Application.h"
 
 // A call of one of the clock's handlers, as seen on entry.
 struct HandlerCall {

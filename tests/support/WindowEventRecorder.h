@@ -2,7 +2,11 @@
 
 #include <vector>
 
+#include "ui/Canvas.h"
+#include "ui/Control.h"
+#include "ui/LayerPlan.h"
 #include "ui/Platform.h"
+#include "ui/Types.h"
 
 // What a native window told its form, in order; each paint fills the dirty area with kFill,
 // the one thing it paints, which changes with every frame.

@@ -10,17 +10,36 @@
 #include "ScopedEnvironment.h"
 #include "TemporaryFolder.h"
 #include "ui/IniFile.h"
+#include "ui/PlacementFile.h"
+#include "ui/headless/HeadlessPlatform.h"
 #include "ui/posix/PlacementLocation.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// What the placement file's place depends on, as this system and this user could find it.
+struct Situation {
+  bool folderRefusesWrites = false;
+  bool fileThere = false;
+  const char* xdgConfigHome = nullptr;
+  const char* home = nullptr;
+  bool installed = false;
+  const char* accountHome = nullptr;
+};
+
+fs::path PlacementIn(const Situation& s, const fs::path& beside) {
+  ui::PlacementFacts facts{s.installed, s.folderRefusesWrites, s.fileThere, {}};
+  if (const auto configHome = ui::ConfigHome({s.xdgConfigHome, s.home, s.accountHome}))
+    facts.inConfigFolder = ui::InConfigFolder(beside, *configHome).native();
+  return ui::ChoosePlacementFile(beside.native(), facts);
+}
+
 TEST(PlacementLocation, MovesOnlyAFileThatCannotBeMadeWhereAsked) {
   const fs::path beside = "/usr/bin/tokei-clock.ini";
   const struct {
     const char* name;
-    ui::PlacementFacts facts;
+    Situation situation;
     fs::path expected;
   } cases[] = {
       {"writable folder", {false, false, "/x/cfg", "/home/u"}, beside},
@@ -68,9 +87,9 @@ TEST(PlacementLocation, MovesOnlyAFileThatCannotBeMadeWhereAsked) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ui::ChoosePlacementLocation(beside, c.facts), c.expected);
+    EXPECT_EQ(PlacementIn(c.situation, beside), c.expected);
   }
-  EXPECT_EQ(ui::ChoosePlacementLocation("/opt/clock.ini", {true, false, "/x/cfg", nullptr}),
+  EXPECT_EQ(PlacementIn({true, false, "/x/cfg", nullptr}, "/opt/clock.ini"),
             fs::path("/x/cfg/clock/clock.ini"));
 }
 
@@ -86,8 +105,8 @@ TEST(PlacementLocation, MakesTheConfigFolderHoweverItsNameIsSpelt) {
     const TemporaryFolder folder;
     const fs::path config = folder.Path() / "config";
     const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.string() + spelling);
-    const fs::path file = ui::ChoosePlacementLocation(
-        "/usr/bin/tokei-clock.ini", {true, false, std::getenv("XDG_CONFIG_HOME"), "/home/u"});
+    const fs::path file = PlacementIn({true, false, std::getenv("XDG_CONFIG_HOME"), "/home/u"},
+                                      "/usr/bin/tokei-clock.ini");
     ui::CreatePlacementFolder(file);
     EXPECT_EQ(ModeOf(config), 0700u);
     EXPECT_EQ(ModeOf(config / "tokei-clock"), 0700u);
@@ -104,23 +123,26 @@ TEST(PlacementLocation, ReadOnlyFolderWithoutTheFileUsesTheConfigFolder) {
   fs::create_directories(root / "home");
   fs::permissions(installed, static_cast<fs::perms>(0555));
   const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.string());
+  ui::headless::HeadlessPlatform platform;
+  platform.SetExecutablePath(installed / "tokei-clock");
+  const auto placement = [&platform] { return ui::TIniFile(ui::PlacementFile(platform)); };
 
-  ui::TIniFile(installed / "tokei-clock.ini").WriteInteger("Form", "X", 6);
+  placement().WriteInteger("Form", "X", 6);
   const fs::path kept = config / "tokei-clock" / "tokei-clock.ini";
   EXPECT_TRUE(fs::is_regular_file(kept));
   EXPECT_EQ(ModeOf(config), 0700u);
   EXPECT_EQ(ModeOf(kept.parent_path()), 0700u);
-  EXPECT_EQ(ui::TIniFile(installed / "tokei-clock.ini").ReadInteger("Form", "X", 0), 6);
+  EXPECT_EQ(placement().ReadInteger("Form", "X", 0), 6);
   EXPECT_TRUE(fs::is_empty(installed));
 
   // A file beside the program, once there, is the only one again.
   fs::permissions(installed, static_cast<fs::perms>(0755));
   {
-    ui::TIniFile beside(installed / "tokei-clock.ini");
+    ui::TIniFile beside = placement();
     beside.WriteInteger("Form", "X", 9);
   }
   fs::permissions(installed, static_cast<fs::perms>(0555));
-  EXPECT_EQ(ui::TIniFile(installed / "tokei-clock.ini").ReadInteger("Form", "X", 0), 9);
+  EXPECT_EQ(placement().ReadInteger("Form", "X", 0), 9);
 }
 
 }  // namespace

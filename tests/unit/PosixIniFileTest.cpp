@@ -21,6 +21,8 @@
 #include "ScopedEnvironment.h"
 #include "TemporaryFolder.h"
 #include "ui/IniFile.h"
+#include "ui/PlacementFile.h"
+#include "ui/headless/HeadlessPlatform.h"
 #include "ui/posix/SafeFile.h"
 #include "ui/posix/System.h"
 
@@ -164,6 +166,8 @@ TEST_F(PosixIniFile, ReadOnlyFileIsReadButNotWritten) {
     ADD_FAILURE() << "no exception";
   } catch (const ui::EIniFileException& e) {
     EXPECT_NE(std::string(e.what()).find(file_.string()), std::string::npos) << e.what();
+    EXPECT_TRUE(std::string(e.what()).starts_with("cannot write \"" + file_.string() + "\": "))
+        << e.what();
   }
   EXPECT_EQ(ReadBytes(file_), before);
   EXPECT_EQ(ModeOf(file_), 0444u);
@@ -185,12 +189,14 @@ TEST_F(PosixIniFile, ReadOnlyFolderWritesOnlyAWritableFileInPlace) {
   const std::string before = "[Form]\r\nX=5\r\n";
   const fs::path locked = folder_.Path() / "locked";
   const fs::path file = locked / "clock.ini";
-  // Without a file the write moves to the configuration folder; here that cannot be made either.
+  // Without a file the placement goes to the configuration folder; that cannot be made either.
   const fs::path config = locked / "config";
   const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.string());
   fs::create_directory(locked);
   // Lets the unprivileged user in, but not write to `locked`.
   fs::permissions(folder_.Path(), static_cast<fs::perms>(0755));
+  ui::headless::HeadlessPlatform platform;
+  platform.SetExecutablePath(locked / "clock");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::permissions(locked, static_cast<fs::perms>(0755));
@@ -203,11 +209,11 @@ TEST_F(PosixIniFile, ReadOnlyFolderWritesOnlyAWritableFileInPlace) {
     ::stat(file.c_str(), &old);
     fs::permissions(locked, static_cast<fs::perms>(0555));
 
-    const auto thrown = ThrownWithoutPrivileges([&locked, &file] {
+    const auto thrown = ThrownWithoutPrivileges([&locked, &platform] {
       // Failing for want of a way in would prove nothing.
       if (::access(locked.c_str(), R_OK | X_OK) != 0)
         throw std::runtime_error("cannot reach the folder");
-      ui::TIniFile ini(file);
+      ui::TIniFile ini(ui::PlacementFile(platform));
       ini.WriteInteger("Form", "X", 600);
       ini.WriteInteger("Form", "Y", 7);
     });

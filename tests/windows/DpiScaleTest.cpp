@@ -9,6 +9,9 @@
 #include <set>
 #include <vector>
 
+#include "ui/PixelRect.h"
+#include "ui/Types.h"
+
 namespace ui::win32 {
 namespace {
 

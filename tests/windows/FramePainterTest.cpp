@@ -33,9 +33,7 @@ class TestCanvas final : public Canvas {
 
 // A canvas that cannot be made, as when the device refuses a brush.
 struct UnmakeableCanvas {
-  UnmakeableCanvas() {
-    throw std::runtime_error("CreateSolidColorBrush failed with HRESULT 0x8899000C");
-  }
+  UnmakeableCanvas() { throw std::runtime_error("CreateSolidColorBrush: HRESULT 0x8899000C"); }
 };
 
 enum class Frame { Presented, Lost, NoCanvas, CanvasFails };
@@ -111,7 +109,7 @@ TEST_F(FramePainterTest, AFailureThatRecursIsReportedOnceUntilAFrameSucceeds) {
                     Frame::Presented, Frame::NoCanvas, Frame::NoCanvas};
   EXPECT_FALSE(PaintDirty().Failure);
   const FramePainter::Outcome second = PaintDirty();
-  EXPECT_EQ(second.Failure, "CreateSolidColorBrush failed with HRESULT 0x8899000C");
+  EXPECT_EQ(second.Failure, "CreateSolidColorBrush: HRESULT 0x8899000C");
   // Reported once: the frames that follow wait quietly for the window's own repaints.
   EXPECT_FALSE(second.RepaintAll);
   const FramePainter::Outcome third = PaintDirty();

@@ -5,6 +5,7 @@
 
 #include "ui/Application.h"
 #include "ui/Form.h"
+#include "ui/PixelRect.h"
 #include "ui/win32/DpiScale.h"
 
 namespace ui::win32 {
@@ -47,6 +48,7 @@ class ScaledPlatform final : public Platform {
   std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()>) override { return nullptr; }
   TTimeOfDay LocalTime() override { return {}; }
   FilePath ExecutablePath() override { return {}; }
+  PlacementFacts PlacementFactsFor(const FilePath&) override { return {}; }
   TLook Look() override { return TLook::win8style; }
   std::string DefaultFontFamily() override { return "Segoe UI"; }
   void ShowError(std::string_view) override {}

@@ -121,7 +121,14 @@ TEST(WindowsIniFile, APathTheProfileFunctionsCannotTakeIsNoPlacementFile) {
     SCOPED_TRACE(fs::path(path).string());
     ui::TIniFile ini{fs::path(path)};
     EXPECT_EQ(ini.ReadInteger("Form", "X", 7), 7);
-    EXPECT_THROW(ini.WriteInteger("Form", "X", 9), ui::EIniFileException);
+    try {
+      ini.WriteInteger("Form", "X", 9);
+      ADD_FAILURE() << "no exception";
+    } catch (const ui::EIniFileException& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("cannot write \"")) << e.what();
+      EXPECT_TRUE(std::string(e.what()).ends_with("\": the profile functions cannot take its path"))
+          << e.what();
+    }
   }
   EXPECT_EQ(WindowsFolderNames(), windowsBefore);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "ui/Canvas.h"
 #include "ui/PixelRect.h"
+#include "ui/Types.h"
 #include "ui/cairo/CairoHandles.h"
 #include "ui/cairo/FontSet.h"
 

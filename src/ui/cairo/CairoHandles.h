@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 

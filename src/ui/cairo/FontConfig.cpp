@@ -1,5 +1,8 @@
 #include "ui/cairo/FontConfig.h"
 
+#include <fontconfig/fontconfig.h>
+
+#include <new>
 #include <stdexcept>
 
 namespace ui::cairo {

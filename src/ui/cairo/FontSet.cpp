@@ -1,7 +1,11 @@
 #include "ui/cairo/FontSet.h"
 
+#include <cairo-ft.h>
+
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace ui::cairo {
 

@@ -1,3 +1,6 @@
+#include <memory>
+
+#include "ui/AppIdentity.h"
 #include "ui/Platform.h"
 #include "ui/headless/HeadlessPlatform.h"
 

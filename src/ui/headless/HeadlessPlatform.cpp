@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "ui/posix/PlacementLocation.h"
 #include "ui/posix/System.h"
 
 namespace ui::headless {
@@ -58,6 +59,10 @@ void HeadlessPlatform::Quit() { quitPosted_ = true; }
 FilePath HeadlessPlatform::ExecutablePath() {
   if (!executable_) throw std::runtime_error("the program's path is unknown");
   return executable_->native();
+}
+
+PlacementFacts HeadlessPlatform::PlacementFactsFor(const FilePath& beside) {
+  return FindPlacementFacts(beside);
 }
 
 std::unique_ptr<PlatformTimer> HeadlessPlatform::CreateTimer(std::function<void()> onTimer) {

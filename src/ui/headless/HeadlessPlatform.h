@@ -7,10 +7,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "ui/Canvas.h"
+#include "ui/FilePath.h"
 #include "ui/Look.h"
 #include "ui/Platform.h"
+#include "ui/Types.h"
 #include "ui/cairo/FontSet.h"
 #include "ui/headless/HeadlessWindow.h"
 #include "ui/headless/VirtualTimers.h"
@@ -36,6 +41,8 @@ class HeadlessPlatform : public Platform {
   TTimeOfDay LocalTime() override;
   // Throws when set to none, as where the system cannot tell the program's path.
   FilePath ExecutablePath() override;
+  // Those of this system and this user, as on Linux.
+  PlacementFacts PlacementFactsFor(const FilePath& beside) override;
   // Those of the Windows version when one is set; otherwise "win8style" and the desktop's
   // sans-serif family.
   TLook Look() override;

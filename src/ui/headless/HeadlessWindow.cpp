@@ -1,8 +1,12 @@
 #include "ui/headless/HeadlessWindow.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <stdexcept>
 
+#include "ui/Control.h"
+#include "ui/ErrorText.h"
 #include "ui/PixelRect.h"
 #include "ui/cairo/CairoCanvas.h"
 #include "ui/headless/Desktop.h"
@@ -129,8 +133,9 @@ TAlphaColor HeadlessWindow::Pixel(int x, int y) const {
 }
 
 void HeadlessWindow::WritePng(const std::filesystem::path& file) const {
-  if (cairo_surface_write_to_png(image_.get(), file.c_str()) != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error("could not write " + file.string());
+  const cairo_status_t status = cairo_surface_write_to_png(image_.get(), file.c_str());
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error(CannotWrite(file.string(), cairo_status_to_string(status)));
 }
 
 // Sets the new state and normal rectangle, then reports what changed. Handlers may change the

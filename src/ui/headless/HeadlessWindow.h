@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ui/Canvas.h"
 #include "ui/Platform.h"
+#include "ui/Types.h"
 #include "ui/cairo/CairoHandles.h"
 #include "ui/cairo/FontSet.h"
 

@@ -1,6 +1,9 @@
 #include "ui/headless/VirtualTimers.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace ui::headless {
 

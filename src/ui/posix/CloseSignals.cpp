@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cerrno>
+#include <initializer_list>
 #include <system_error>
 
 namespace ui {

@@ -4,11 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <exception>
+#include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 
+#include "ui/ErrorText.h"
 #include "ui/IniText.h"
 #include "ui/StrToInt.h"
 #include "ui/posix/PlacementLocation.h"
@@ -37,10 +41,6 @@ IniBytes BytesOf(const OpenedFile& file) {
 }
 
 }  // namespace
-
-// The installed program's file, and one that cannot be made beside a program, go to the user's
-// configuration folder.
-TIniFile::TIniFile(FilePath fileName) : fileName_(PlacementLocation(fileName).native()) {}
 
 std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ident,
                                    std::int32_t defaultValue) const {
@@ -78,7 +78,7 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view ident, st
       RewriteInPlace(target, *old, edit.keep, edit.insert, edit.resume);
     }
   } catch (const std::system_error& error) {
-    throw EIniFileException("cannot write \"" + fileName_ + "\": " + error.what());
+    throw EIniFileException(CannotWrite(fileName_, error.what()));
   }
 }
 

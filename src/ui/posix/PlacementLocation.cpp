@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -38,19 +39,15 @@ std::optional<std::string> AccountHome() {
   return std::string(found->pw_dir);
 }
 
-// This user's facts that do not depend on the file: the environment and the account.
+// This user's facts that make the configuration folder: the environment and the account.
 struct UserFacts {
   const char* xdgConfigHome = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
   std::optional<std::string> accountHome =
       home == nullptr || *home == '\0' ? AccountHome() : std::nullopt;
 
-  PlacementFacts Facts() const {
-    PlacementFacts facts;
-    facts.xdgConfigHome = xdgConfigHome;
-    facts.home = home;
-    facts.accountHome = accountHome ? accountHome->c_str() : nullptr;
-    return facts;
+  ConfigFolderFacts Facts() const {
+    return {xdgConfigHome, home, accountHome ? accountHome->c_str() : nullptr};
   }
 };
 
@@ -87,7 +84,7 @@ void MakeFolderForUser(const fs::path& folder) {
 
 }  // namespace
 
-std::optional<fs::path> ConfigHome(const PlacementFacts& facts) {
+std::optional<fs::path> ConfigHome(const ConfigFolderFacts& facts) {
   if (IsAbsolute(facts.xdgConfigHome)) return Normalised(facts.xdgConfigHome);
   if (IsAbsolute(facts.home)) return Normalised(fs::path(facts.home) / ".config");
   if (facts.home == nullptr || *facts.home == '\0') {
@@ -98,22 +95,18 @@ std::optional<fs::path> ConfigHome(const PlacementFacts& facts) {
 
 std::optional<fs::path> UserConfigHome() { return ConfigHome(UserFacts().Facts()); }
 
-fs::path ChoosePlacementLocation(const fs::path& file, const PlacementFacts& facts) {
-  const bool moves = facts.installed || (facts.folderRefusesWrites && !facts.fileThere);
-  if (!moves) return file;
-  const auto configHome = ConfigHome(facts);
-  if (!configHome) return facts.installed ? fs::path() : file;
-  return *configHome / file.stem() / file.filename();
+fs::path InConfigFolder(const fs::path& file, const fs::path& configHome) {
+  return configHome / file.stem() / file.filename();
 }
 
-fs::path PlacementLocation(const fs::path& file) {
-  if (file.empty()) return file;
-  const UserFacts user;
-  PlacementFacts facts = user.Facts();
-  facts.installed = InstalledIn(file.parent_path());
-  facts.folderRefusesWrites = RefusesWrites(file.parent_path());
-  facts.fileThere = SomethingAt(file);
-  return ChoosePlacementLocation(file, facts);
+PlacementFacts FindPlacementFacts(const fs::path& beside) {
+  PlacementFacts facts;
+  facts.installed = InstalledIn(beside.parent_path());
+  facts.folderRefusesWrites = RefusesWrites(beside.parent_path());
+  facts.fileThere = SomethingAt(beside);
+  if (const auto configHome = UserConfigHome())
+    facts.inConfigFolder = InConfigFolder(beside, *configHome).native();
+  return facts;
 }
 
 void CreatePlacementFolder(const fs::path& file) {

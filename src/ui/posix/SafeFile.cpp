@@ -4,6 +4,7 @@
 #include <attr/error_context.h>
 #include <attr/libattr.h>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +13,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <system_error>
 #include <vector>
+
+#include "ui/FileBlock.h"
 
 namespace ui {
 namespace {
@@ -104,20 +108,23 @@ class TemporaryFile {
   FileDescriptor fd_{-1};
 };
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno("cannot write the new contents");
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+// All of `bytes`, at `at` or, without it, where the file's offset stands: again after a signal
+// and after a write of less.
+void WriteAll(int fd, std::string_view bytes, std::optional<std::uint64_t> at) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const std::string_view rest = bytes.substr(done);
+    const ssize_t written =
+        at ? ::pwrite(fd, rest.data(), rest.size(), static_cast<off_t>(*at + done))
+           : ::write(fd, rest.data(), rest.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) ThrowErrno("cannot write the new contents");
+    done += static_cast<std::size_t>(written);
   }
 }
 
 }  // namespace
 
-void FileSink::operator()(std::string_view bytes) const { WriteAll(fd_, bytes); }
+void FileSink::operator()(std::string_view bytes) const { WriteAll(fd_, bytes, std::nullopt); }
 
 void FileSink::Copy(int from, std::uint64_t offset, std::uint64_t length) const {
   constexpr std::uint64_t kLargestCopy = 1 << 30;
@@ -134,13 +141,13 @@ void FileSink::Copy(int from, std::uint64_t offset, std::uint64_t length) const 
     // Between file systems, or where the kernel cannot: through the program.
     if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
       ThrowErrno("cannot copy the old contents");
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(kFileBlock);
     while (length > 0) {
       const std::size_t got =
           ReadAt(from, static_cast<std::uint64_t>(at), buffer.data(),
                  static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length)));
       if (got == 0) return;
-      WriteAll(fd_, std::string_view(buffer.data(), got));
+      WriteAll(fd_, std::string_view(buffer.data(), got), std::nullopt);
       at += static_cast<off64_t>(got);
       length -= got;
     }
@@ -319,29 +326,18 @@ bool CannotReplace(const std::system_error& error) {
 
 namespace {
 
-void PutAt(int fd, std::string_view bytes, std::uint64_t at) {
-  for (std::size_t written = 0; written < bytes.size();) {
-    const ssize_t put = ::pwrite(fd, bytes.data() + written, bytes.size() - written,
-                                 static_cast<off_t>(at + written));
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) ThrowErrno("cannot write the new contents");
-    written += static_cast<std::size_t>(put);
-  }
-}
-
 // Moves the bytes [from, end) of a file to start at `to`, in blocks, starting at the end that
 // is not overwritten before it is read. The gap they leave, before them when they move down,
 // after them when they move up, is made blanks in the same write as the block beside it, so
 // that the lines on either side read as before.
 void MoveTail(int fd, std::uint64_t from, std::uint64_t end, std::uint64_t to) {
-  constexpr std::size_t kBlock = 64 * 1024;
   const std::size_t down = to > from ? static_cast<std::size_t>(to - from) : 0;
   const std::size_t up = from > to ? static_cast<std::size_t>(from - to) : 0;
-  std::vector<char> block(down + kBlock + up, ' ');
+  std::vector<char> block(down + kFileBlock + up, ' ');
   const std::uint64_t length = end - from;
   for (std::uint64_t done = 0; done < length;) {
     const std::size_t size =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, length - done));
+        static_cast<std::size_t>(std::min<std::uint64_t>(kFileBlock, length - done));
     // Growing: back to front; shrinking: front to back.
     const std::uint64_t at = down > 0 ? length - done - size : done;
     if (ReadAt(fd, from + at, block.data() + down, size) != size) {
@@ -351,8 +347,8 @@ void MoveTail(int fd, std::uint64_t from, std::uint64_t end, std::uint64_t to) {
     const std::size_t before = at == 0 ? down : 0;
     const std::size_t after = at + size == length ? up : 0;
     std::fill_n(block.data() + down + size, after, ' ');
-    PutAt(fd, std::string_view(block.data() + down - before, before + size + after),
-          to + at - before);
+    WriteAll(fd, std::string_view(block.data() + down - before, before + size + after),
+             to + at - before);
     done += size;
   }
 }
@@ -385,9 +381,9 @@ void RewriteInPlace(const std::filesystem::path& target, const OpenedFile& old, 
   // first, blanks after it, and then the rest moves up.
   if (insert.size() > oldLength) {
     MoveTail(rw.get(), resume, size, keep + insert.size());
-    PutAt(rw.get(), insert, keep);
+    WriteAll(rw.get(), insert, keep);
   } else {
-    PutAt(rw.get(), std::string(insert) + std::string(oldLength - insert.size(), ' '), keep);
+    WriteAll(rw.get(), std::string(insert) + std::string(oldLength - insert.size(), ' '), keep);
     if (insert.size() < oldLength) {
       MoveTail(rw.get(), resume, size, keep + insert.size());
       if (::ftruncate(rw.get(), static_cast<off_t>(newSize)) != 0) ThrowErrno("cannot shorten");

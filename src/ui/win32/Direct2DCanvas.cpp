@@ -23,7 +23,7 @@ D2D1_POINT_2F PointOf(TPointF p) { return {p.X, p.Y}; }
 }  // namespace
 
 Direct2D::Direct2D() : d2d1_(LoadSystemLibrary(L"d2d1.dll")) {
-  if (!d2d1_) throw std::runtime_error("This Windows has no Direct2D (d2d1.dll)");
+  if (!d2d1_) throw std::runtime_error("this Windows has no Direct2D (d2d1.dll)");
   using CreateFactory =
       HRESULT(WINAPI*)(D2D1_FACTORY_TYPE, REFIID, const D2D1_FACTORY_OPTIONS*, void**);
   const auto createFactory = Require<CreateFactory>(d2d1_.get(), "D2D1CreateFactory");

@@ -4,9 +4,11 @@
 #include <wrl/client.h>
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "ui/Canvas.h"
+#include "ui/Types.h"
 #include "ui/win32/DirectWriteText.h"
 #include "ui/win32/Handles.h"
 

@@ -1,5 +1,9 @@
 #include "ui/win32/Direct2DSurface.h"
 
+#include <d2d1.h>
+#include <d2derr.h>
+#include <wrl/client.h>
+
 #include <utility>
 
 #include "ui/win32/Handles.h"

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <windows.h>
-#include <d2d1.h>
-#include <wrl/client.h>
 
+#include <functional>
 #include <optional>
+
+#include "ui/Canvas.h"
 
 #include "ui/win32/Direct2DCanvas.h"
 #include "ui/win32/DirectWriteText.h"

@@ -32,7 +32,7 @@ UINT32 Length(const std::wstring& text) {
 }  // namespace
 
 DirectWriteText::DirectWriteText() : dwrite_(LoadSystemLibrary(L"dwrite.dll")) {
-  if (!dwrite_) throw std::runtime_error("This Windows has no DirectWrite (dwrite.dll)");
+  if (!dwrite_) throw std::runtime_error("this Windows has no DirectWrite (dwrite.dll)");
   using CreateFactory = HRESULT(WINAPI*)(DWRITE_FACTORY_TYPE, REFIID, IUnknown**);
   const auto createFactory = Require<CreateFactory>(dwrite_.get(), "DWriteCreateFactory");
   CheckHResult(createFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),

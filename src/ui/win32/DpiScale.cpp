@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/PixelRect.h"
+
 namespace ui::win32 {
 
 namespace {

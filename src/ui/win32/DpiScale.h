@@ -2,9 +2,6 @@
 
 #include <cstdint>
 
-#include "ui/PixelRect.h"
-#include "ui/Types.h"
-
 // Pixels and device-independent units at a DPI. Nothing here needs Windows, so it is
 // tested on every platform.
 namespace ui::win32 {

@@ -3,21 +3,9 @@
 #include <exception>
 #include <utility>
 
+#include "ui/ErrorText.h"
+
 namespace ui::win32 {
-
-namespace {
-
-std::string MessageOf(const std::exception_ptr& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "Unknown exception";
-  }
-}
-
-}  // namespace
 
 FramePainter::Outcome FramePainter::Paint(
     const TRectF& dirty, const TRectF& whole,
@@ -46,7 +34,7 @@ FramePainter::Outcome FramePainter::Paint(
     ++failedFrames_;
     if (failedFrames_ == 1) outcome.RepaintAll = true;
     // A lost device is no fault of ours and is never reported.
-    if (failedFrames_ == 2 && failure) outcome.Failure = MessageOf(failure);
+    if (failedFrames_ == 2 && failure) outcome.Failure = ExceptionText(failure);
   }
   inFrame_ = false;
   if (std::exchange(repaintAfterFrame_, false)) outcome.RepaintAll = true;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "ui/win32/WideText.h"
@@ -36,7 +37,7 @@ void CheckHResult(HRESULT result, const char* call) {
   if (SUCCEEDED(result)) return;
   char code[16];
   std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
-  throw std::runtime_error(std::string(call) + " failed with HRESULT " + code);
+  throw std::runtime_error(std::string(call) + ": HRESULT " + code);
 }
 
 ModuleHandle LoadSystemLibrary(const wchar_t* name) {

@@ -38,7 +38,7 @@ ModuleHandle LoadSystemLibrary(const wchar_t* name);
 template <class Function>
 Function Require(HMODULE module, const char* name) {
   const auto function = Lookup<Function>(module, name);
-  if (!function) throw std::runtime_error(std::string("The system lacks ") + name);
+  if (!function) throw std::runtime_error(std::string("the system lacks ") + name);
   return function;
 }
 

@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
+#include "ui/ErrorText.h"
 #include "ui/StrToInt.h"
+#include "ui/win32/Handles.h"
 #include "ui/win32/WideText.h"
 
 namespace ui {
@@ -20,8 +23,6 @@ bool ProfileFunctionsTake(std::wstring_view path) {
 }
 
 }  // namespace
-
-TIniFile::TIniFile(FilePath fileName) : fileName_(std::move(fileName)) {}
 
 std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ident,
                                    std::int32_t defaultValue) const {
@@ -44,11 +45,12 @@ std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view id
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view ident, std::int32_t value) {
   if (!ProfileFunctionsTake(fileName_))
-    throw EIniFileException("The profile functions cannot take the placement file's path " +
-                            win32::Narrow(fileName_));
+    throw EIniFileException(
+        CannotWrite(win32::Narrow(fileName_), "the profile functions cannot take its path"));
   if (!WritePrivateProfileStringW(win32::Widen(section).c_str(), win32::Widen(ident).c_str(),
                                   std::to_wstring(value).c_str(), fileName_.c_str()))
-    throw EIniFileException("Cannot write the placement file " + win32::Narrow(fileName_));
+    throw EIniFileException(
+        CannotWrite(win32::Narrow(fileName_), win32::SystemMessage(GetLastError())));
 }
 
 }  // namespace ui

@@ -1,10 +1,18 @@
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "ui/AppIdentity.h"
+#include "ui/FilePath.h"
+#include "ui/Look.h"
 #include "ui/Platform.h"
+#include "ui/Types.h"
 #include "ui/win32/Direct2DCanvas.h"
 #include "ui/win32/DirectWriteText.h"
 #include "ui/win32/Dpi.h"
@@ -20,13 +28,6 @@ namespace win32 {
 namespace {
 
 class Win32Platform;
-
-// The program's file name without its extension, as the title of its messages.
-std::wstring FileStem(std::wstring_view path) {
-  std::wstring_view name = path.substr(path.find_last_of(L"\\/:") + 1);
-  if (const auto dot = name.rfind(L'.'); dot != name.npos && dot != 0) name = name.substr(0, dot);
-  return std::wstring(name);
-}
 
 COLORREF ColorRefOf(TAlphaColor argb) {
   return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
@@ -61,6 +62,8 @@ class Win32Platform final : public Platform {
   std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTimer) override;
   TTimeOfDay LocalTime() override;
   FilePath ExecutablePath() override;
+  // Windows keeps the placement file beside the program.
+  PlacementFacts PlacementFactsFor(const FilePath&) override { return {}; }
   TLook Look() override { return LookFor(version_); }
   std::string DefaultFontFamily() override { return DefaultFontFamilyFor(version_); }
   void ShowError(std::string_view message) override;
@@ -75,6 +78,7 @@ class Win32Platform final : public Platform {
  private:
   static TWindowsVersion WindowsVersion();
 
+  std::wstring title_;  // of its messages: the program's name
   TWindowsVersion version_ = WindowsVersion();
   Direct2D direct2D_;
   DirectWriteText text_;
@@ -100,7 +104,8 @@ void Win32Timer::Start(std::uint32_t intervalMs) { id_ = platform_.StartTimer(id
 void Win32Timer::Stop() { id_ = platform_.StopTimer(id_); }
 
 Win32Platform::Win32Platform(const TAppIdentity& identity)
-    : icons_(Widen(identity.Icon.ResourceName)),
+    : title_(Widen(identity.Name)),
+      icons_(Widen(identity.Icon.ResourceName)),
       frameClass_(Widen(identity.WindowClass + ".Frame"), &RoutedWindowProc<Win32Window>,
                   CS_HREDRAW | CS_VREDRAW, icons_.Shared(), background_.get()),
       timerClass_(Widen(identity.WindowClass + ".Timers"), &RoutedWindowProc<Win32Platform>, 0,
@@ -180,8 +185,7 @@ TTimeOfDay Win32Platform::LocalTime() {
 FilePath Win32Platform::ExecutablePath() { return ModuleFileName(nullptr); }
 
 void Win32Platform::ShowError(std::string_view message) {
-  const std::wstring title = FileStem(ExecutablePath());
-  MessageBoxW(GetActiveWindow(), Widen(message).c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+  MessageBoxW(GetActiveWindow(), Widen(message).c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace

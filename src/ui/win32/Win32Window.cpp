@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ui/PixelRect.h"
 #include "ui/win32/DpiScale.h"
 #include "ui/win32/WideText.h"
 

@@ -1,6 +1,7 @@
 #include "ui/x11/Atoms.h"
 
 #include <array>
+#include <cstddef>
 #include <stdexcept>
 
 namespace ui::x11 {

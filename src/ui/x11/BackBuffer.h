@@ -4,11 +4,9 @@
 
 #include <optional>
 
-#include "ui/Canvas.h"
-#include "ui/cairo/CairoCanvas.h"
+#include "ui/PixelRect.h"
 #include "ui/cairo/CairoHandles.h"
 #include "ui/cairo/FontSet.h"
-#include "ui/x11/DirtyRegion.h"
 #include "ui/x11/XHandles.h"
 #include "ui/x11/XRenderCanvas.h"
 

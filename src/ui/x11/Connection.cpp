@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ui/ErrorText.h"
 #include "ui/x11/XftDpi.h"
 
 namespace ui::x11 {
@@ -63,7 +65,7 @@ void Connection::Lost(Display* /*display*/, void* self) {
   auto& connection = *static_cast<Connection*>(self);
   connection.RequestClose();
   const std::string line =
-      connection.identity_.Name + ": the connection to the X display was lost\n";
+      ErrorLine(connection.identity_.Name, "the connection to the X display was lost") + "\n";
   std::fputs(line.c_str(), stderr);
   std::_Exit(1);
 }

@@ -7,10 +7,15 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "ui/AppIdentity.h"
+#include "ui/x11/Atoms.h"
+#include "ui/x11/XHandles.h"
 
 namespace ui::x11 {
 

@@ -2,9 +2,15 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "ui/ErrorText.h"
+#include "ui/posix/PlacementLocation.h"
 #include "ui/posix/System.h"
 #include "ui/x11/X11Window.h"
 
@@ -67,10 +73,14 @@ TTimeOfDay X11Platform::LocalTime() { return localClock_.Read(Clock::now()); }
 
 FilePath X11Platform::ExecutablePath() { return ui::ExecutablePath().native(); }
 
+PlacementFacts X11Platform::PlacementFactsFor(const FilePath& beside) {
+  return FindPlacementFacts(beside);
+}
+
 // A classic X client's way: the message goes to the terminal or the session's log.
 // Through stdio, not iostreams, whose set-up alone would cost the idle clock memory.
 void X11Platform::ShowError(std::string_view message) {
-  const std::string line = connection_.Identity().Name + ": " + std::string(message) + "\n";
+  const std::string line = ErrorLine(connection_.Identity().Name, message) + "\n";
   std::fputs(line.c_str(), stderr);
 }
 

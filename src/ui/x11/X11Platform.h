@@ -1,14 +1,16 @@
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "ui/AppIdentity.h"
+#include "ui/FilePath.h"
+#include "ui/Look.h"
 #include "ui/Platform.h"
 #include "ui/TimerList.h"
+#include "ui/Types.h"
 #include "ui/cairo/FontSet.h"
 #include "ui/posix/CloseSignals.h"
 #include "ui/posix/LocalClock.h"
@@ -31,6 +33,7 @@ class X11Platform final : public Platform {
   std::unique_ptr<PlatformTimer> CreateTimer(std::function<void()> onTimer) override;
   TTimeOfDay LocalTime() override;
   FilePath ExecutablePath() override;
+  PlacementFacts PlacementFactsFor(const FilePath& beside) override;
   TLook Look() override { return TLook::win8style; }
   std::string DefaultFontFamily() override { return fonts_.DefaultFamily(); }
   void ShowError(std::string_view message) override;

@@ -1,10 +1,8 @@
 #include "ui/x11/X11Window.h"
 
-#include <X11/Xutil.h>
-
 #include <stdexcept>
 
-#include "ui/PixelRect.h"
+#include "ui/x11/Atoms.h"
 #include "ui/x11/WmProperties.h"
 
 namespace ui::x11 {

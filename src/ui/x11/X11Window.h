@@ -6,9 +6,12 @@
 #include <functional>
 #include <string_view>
 
+#include "ui/Canvas.h"
 #include "ui/Platform.h"
+#include "ui/Types.h"
 #include "ui/cairo/FontSet.h"
 #include "ui/x11/Connection.h"
+#include "ui/x11/FrameGeometry.h"
 #include "ui/x11/GeometryNegotiation.h"
 #include "ui/x11/Presenter.h"
 #include "ui/x11/XHandles.h"
