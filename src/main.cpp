@@ -8,13 +8,12 @@
 
 namespace {
 
-// The file name it was started under, as X clients take their instance name from argv[0]:
-// "tokei-clock" once installed, "clock" in the build tree, "clock.exe" on Windows, where a
-// backslash ends a folder's name too. Plain text, as the Windows program carries no path
-// library.
+// The name it was started under, as X clients take their instance name from argv[0]:
+// "tokei-clock" once installed, "clock" in the build tree. Plain text, as the Windows
+// program carries no path library.
 std::string NameAsStarted(int argc, char** argv) {
   const std::string_view started = argc > 0 && argv[0] != nullptr ? argv[0] : "";
-  const std::string_view name = started.substr(started.find_last_of("/\\") + 1);
+  const std::string_view name = started.substr(started.find_last_of('/') + 1);
   return name.empty() ? "clock" : std::string(name);
 }
 

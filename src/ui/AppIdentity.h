@@ -18,8 +18,9 @@ struct TIcon {
 
 // How the program names itself to the window system and to the user.
 struct TAppIdentity {
-  // The short name: the X11 instance name, and the program's name in its messages: their
-  // prefix on a terminal, their title on Windows (ui/ErrorText.h).
+  // The short name: the X11 instance name, and the prefix of the program's messages on a
+  // terminal (ui/ErrorText.h). Windows titles its messages with the program file's stem,
+  // which it reads whole where argv[0] may not hold it.
   std::string Name;
   // The class of its windows: the X11 class name, and on Windows the stem of its
   // window classes' names.

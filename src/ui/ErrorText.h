@@ -8,8 +8,8 @@ namespace ui {
 
 // The program's own messages have one style: lower case, what failed and then, after a colon,
 // why, without a full stop (`cannot write "clock.ini": Permission denied`). The user sees them
-// under the program's name, TAppIdentity::Name: before them on a terminal (ErrorLine), over
-// them as the title of a message box on Windows.
+// under the program's name: before them on a terminal (ErrorLine, with TAppIdentity::Name),
+// over them as the title of a message box on Windows (the program file's stem).
 
 // What an exception says: its what(), or "unknown exception".
 std::string ExceptionText(const std::exception_ptr& exception);

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,20 @@ namespace win32 {
 namespace {
 
 class Win32Platform;
+
+// The program's name as Explorer shows it, the title of its messages: its file's stem, read in
+// UTF-16, since argv[0] holds only what the ANSI code page can; else the name it was given.
+std::wstring ProgramTitle(const TAppIdentity& identity) {
+  try {
+    const std::wstring path = ModuleFileName(nullptr);
+    std::wstring_view name = std::wstring_view(path).substr(path.find_last_of(L"\\/:") + 1);
+    if (const auto dot = name.rfind(L'.'); dot != name.npos && dot != 0)
+      name = name.substr(0, dot);
+    return std::wstring(name);
+  } catch (const std::exception&) {
+    return Widen(identity.Name);
+  }
+}
 
 COLORREF ColorRefOf(TAlphaColor argb) {
   return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
@@ -104,7 +119,7 @@ void Win32Timer::Start(std::uint32_t intervalMs) { id_ = platform_.StartTimer(id
 void Win32Timer::Stop() { id_ = platform_.StopTimer(id_); }
 
 Win32Platform::Win32Platform(const TAppIdentity& identity)
-    : title_(Widen(identity.Name)),
+    : title_(ProgramTitle(identity)),
       icons_(Widen(identity.Icon.ResourceName)),
       frameClass_(Widen(identity.WindowClass + ".Frame"), &RoutedWindowProc<Win32Window>,
                   CS_HREDRAW | CS_VREDRAW, icons_.Shared(), background_.get()),
