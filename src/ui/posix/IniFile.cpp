@@ -61,7 +61,8 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view ident, st
     // The link stays; the file it leads to is replaced.
     const std::filesystem::path target = ResolveSymlinks(fileName_);
     if (!writeLock_) writeLock_ = LockWritersOf(target);
-    const auto old = OpenRegularFile(target, false);
+    // Resolved already: a link here is one put in its place since.
+    const auto old = OpenRegularFile(target, LastLink::Refused);
     if (old) RequireWritable(target, old->access.mode);
     const IniEdit edit = PlanIniValue(old ? BytesOf(*old) : BytesOf(std::string_view()), section,
                                       ident, std::to_string(value));

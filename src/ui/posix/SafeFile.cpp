@@ -171,8 +171,8 @@ void FileDescriptor::Close() {
   if (fd >= 0 && ::close(fd) != 0) ThrowErrno("cannot close");
 }
 
-std::optional<OpenedFile> OpenRegularFile(const std::filesystem::path& file, bool followLinks) {
-  const int noFollow = followLinks ? 0 : O_NOFOLLOW;
+std::optional<OpenedFile> OpenRegularFile(const std::filesystem::path& file, LastLink link) {
+  const int noFollow = link == LastLink::Refused ? O_NOFOLLOW : 0;
   FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;

@@ -45,11 +45,13 @@ struct OpenedFile {
   ino_t inode;
 };
 
-// Opens without blocking so a FIFO in its place cannot hang; without
-// `followLinks` the last part of the path may not be a link. nullopt when the file does not exist;
-// throws std::system_error when it is no regular file or cannot be opened.
+// Whether the last part of a path may be a link to the file.
+enum class LastLink { Followed, Refused };
+
+// Opens without blocking so a FIFO in its place cannot hang. nullopt when the file does not
+// exist; throws std::system_error when it is no regular file or cannot be opened.
 std::optional<OpenedFile> OpenRegularFile(const std::filesystem::path& file,
-                                          bool followLinks = true);
+                                          LastLink link = LastLink::Followed);
 
 // Reads `size` bytes at `offset`, fewer only at the end of the file. Throws std::system_error.
 std::size_t ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size);
