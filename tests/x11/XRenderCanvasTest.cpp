@@ -104,7 +104,7 @@ TEST(XRenderCanvas, LinesLookAsCairoDrawsThemAtATableOfAnglesThicknessesAndScale
     Picture ours(d, line.scale, line.area), cairos(d, line.scale, line.area);
     XRenderCanvas canvas(d, ours.pixmap.get(), *format, *ours.surface, fonts, line.scale,
                          line.area);
-    canvas.ClipPixels(line.clip);
+    canvas.ClipPixels({&line.clip, 1});
     Draw(canvas, line);
     cairo::CairoCanvas reference(*cairos.surface, fonts);
     reference.ClipPixels({&line.clip, 1});

@@ -99,12 +99,22 @@ cairo::SurfacePtr BackBuffer::CreateSurface(::Drawable target, XRenderPictFormat
       display_, target, ScreenOfDisplay(display_, screen), &format, area_.Width(), area_.Height()));
 }
 
-void BackBuffer::CopyToWindow(const PixelRect& area) {
+void BackBuffer::CopyToWindow(std::span<const PixelRect> area) {
   cairo_surface_flush(surface_.get());
-  if (Direct()) return;
-  XCopyArea(display_, pixmap_.get(), window_, gc_.get(), area.Left, area.Top,
-            static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()), area.Left,
-            area.Top);
+  if (Direct() || area.empty()) return;
+  copied_.clear();
+  PixelRect bounds;
+  for (const PixelRect& r : area) {
+    copied_.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top),
+                       static_cast<unsigned short>(r.Width()),
+                       static_cast<unsigned short>(r.Height())});
+    bounds = Union(bounds, r);
+  }
+  XSetClipRectangles(display_, gc_.get(), 0, 0, copied_.data(), static_cast<int>(copied_.size()),
+                     Unsorted);
+  XCopyArea(display_, pixmap_.get(), window_, gc_.get(), bounds.Left, bounds.Top,
+            static_cast<unsigned>(bounds.Width()), static_cast<unsigned>(bounds.Height()),
+            bounds.Left, bounds.Top);
 }
 
 }  // namespace ui::x11

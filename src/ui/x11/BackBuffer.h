@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "ui/Canvas.h"
 #include "ui/cairo/CairoCanvas.h"
@@ -46,7 +48,8 @@ class BackBuffer {
   const PixelRect& Area() const { return area_; }
   // In device-independent units: the surface carries the desktop's scale.
   XRenderCanvas& Painter() { return *canvas_; }
-  void CopyToWindow(const PixelRect& area);
+  // In one request, under a clip by the rectangles.
+  void CopyToWindow(std::span<const PixelRect> area);
   // Gives the pixmap back; the next Fit makes one anew.
   void Release();
 
@@ -69,6 +72,7 @@ class BackBuffer {
   PixmapHandle pixmap_;
   cairo::SurfacePtr surface_;
   std::optional<XRenderCanvas> canvas_;
+  std::vector<XRectangle> copied_;
 };
 
 }  // namespace ui::x11

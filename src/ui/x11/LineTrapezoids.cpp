@@ -83,16 +83,20 @@ Span SpanAt(const Polygon& polygon, double y) {
 
 Trapezoids TrapezoidsWithin(const std::array<DevicePoint, 4>& corners, const DeviceBox& box) {
   const Polygon polygon = ClipTo(corners, box);
+  Trapezoids result;
+  if (polygon.Count <= 2) return result;
   std::array<double, 8> heights{};
   for (std::size_t i = 0; i < polygon.Count; ++i) heights[i] = polygon.Corners[i].Y;
   const auto end = heights.begin() + static_cast<std::ptrdiff_t>(polygon.Count);
   std::sort(heights.begin(), end);
-  Trapezoids result;
-  for (auto at = heights.begin(); polygon.Count > 2 && at + 1 < end; ++at) {
+  // Each height's span once: the bottom of one trapezoid is the top of the next.
+  Span upper = SpanAt(polygon, heights[0]);
+  for (auto at = heights.begin(); at + 1 < end; ++at) {
     const double top = at[0], bottom = at[1];
     if (!(top < bottom)) continue;
-    const Span upper = SpanAt(polygon, top), lower = SpanAt(polygon, bottom);
+    const Span lower = SpanAt(polygon, bottom);
     result.Items[result.Count++] = {top, bottom, upper.Left, lower.Left, upper.Right, lower.Right};
+    upper = lower;
   }
   return result;
 }

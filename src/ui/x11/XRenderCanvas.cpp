@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace ui::x11 {
 
@@ -33,6 +34,34 @@ PixelRect Offset(const PixelRect& r, int dx, int dy) {
   return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
 }
 
+// The server's mask for a line's band is the band's rows by the line's extent across them, and
+// each request costs it about as much as laying this many pixels of mask.
+constexpr double kMaskPixels = 2048;
+
+// The rows of the bands a line is sent in: fewer requests for a steep line, smaller masks for
+// a slanted one. `across` is the line's run across a row, `thickness` in pixels.
+double BandRows(double across, double thickness) {
+  double rows = 512;
+  while (rows > 16 && rows * (rows * across + thickness * (1 + across)) > kMaskPixels) rows /= 2;
+  return rows;
+}
+
+// Where the convex quadrilateral lies across the rows of `band`, within the band.
+DeviceBox ExtentWithin(const std::array<DevicePoint, 4>& corners, const DeviceBox& band) {
+  double left = std::numeric_limits<double>::infinity(), right = -left;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    DevicePoint a = corners[i], b = corners[(i + 1) % corners.size()];
+    if (a.Y > b.Y) std::swap(a, b);
+    if (b.Y < band.Top || a.Y > band.Bottom) continue;
+    const auto xAt = [&](double y) { return a.X + (y - a.Y) * (b.X - a.X) / (b.Y - a.Y); };
+    const double from = a.Y >= band.Top ? a.X : xAt(band.Top);
+    const double to = b.Y <= band.Bottom ? b.X : xAt(band.Bottom);
+    left = std::min({left, from, to});
+    right = std::max({right, from, to});
+  }
+  return {std::max(left, band.Left), band.Top, std::min(right, band.Right), band.Bottom};
+}
+
 }  // namespace
 
 XRenderCanvas::XRenderCanvas(Display* display, ::Drawable drawable, XRenderPictFormat& format,
@@ -48,11 +77,14 @@ XRenderCanvas::XRenderCanvas(Display* display, ::Drawable drawable, XRenderPictF
   // Deep enough for the control tree; deeper ones grow it.
   states_.reserve(32);
   clips_.reserve(32);
+  regions_.reserve(64);
   states_.push_back(
       {.Matrix = {},
        .Box = {0, 0, static_cast<double>(area.Width()), static_cast<double>(area.Height())},
        .BoxIsClip = true,
-       .Clips = 0});
+       .Clips = 0,
+       .Window = std::nullopt,
+       .ClipId = 0});
 }
 
 void XRenderCanvas::Save() { states_.push_back(Current()); }
@@ -81,21 +113,53 @@ void XRenderCanvas::ClipRect(const TRectF& r) {
   clips_.resize(s.Clips);
   clips_.push_back({.Matrix = s.Matrix, .Rect = r, .Window = std::nullopt});
   s.Clips = clips_.size();
+  s.ClipId = ++clipCount_;
   const bool straight = s.Matrix.XY == 0 && s.Matrix.YX == 0;
   Narrow(BoundsOf({PixelOf(r.Left, r.Top), PixelOf(r.Right, r.Top), PixelOf(r.Right, r.Bottom),
                    PixelOf(r.Left, r.Bottom)}),
          straight);
 }
 
-void XRenderCanvas::ClipPixels(const PixelRect& window) {
+// Within a clip by window pixels already, what both cover.
+void XRenderCanvas::ClipPixels(std::span<const PixelRect> window) {
   State& s = Current();
   clips_.resize(s.Clips);
-  clips_.push_back({.Matrix = {}, .Rect = {}, .Window = window});
+  regions_.resize(s.Window ? s.Window->End : 0);
+  Region region{regions_.size(), 0};
+  PixelRect bounds;
+  const auto add = [&](const PixelRect& r) {
+    if (r.IsEmpty()) return;
+    regions_.push_back(r);
+    bounds = Union(bounds, r);
+  };
+  for (const PixelRect& r : window) {
+    if (!s.Window) {
+      add(r);
+      continue;
+    }
+    for (std::size_t i = s.Window->Begin; i < s.Window->End; ++i) add(Intersect(regions_[i], r));
+  }
+  region.End = regions_.size();
+  clips_.push_back({.Matrix = {}, .Rect = {}, .Window = region});
   s.Clips = clips_.size();
-  const PixelRect own = Offset(window, -area_.Left, -area_.Top);
+  s.Window = region;
+  s.ClipId = ++clipCount_;
+  const PixelRect own = Offset(bounds, -area_.Left, -area_.Top);
   Narrow({static_cast<double>(own.Left), static_cast<double>(own.Top),
           static_cast<double>(own.Right), static_cast<double>(own.Bottom)},
          true);
+}
+
+bool XRenderCanvas::RegionMeets(const DeviceBox& box) const {
+  const State& s = states_.back();
+  if (!s.Window) return true;
+  for (std::size_t i = s.Window->Begin; i < s.Window->End; ++i) {
+    const PixelRect& r = regions_[i];
+    if (r.Left - area_.Left < box.Right && r.Right - area_.Left > box.Left &&
+        r.Top - area_.Top < box.Bottom && r.Bottom - area_.Top > box.Top)
+      return true;
+  }
+  return false;
 }
 
 std::optional<PixelRect> XRenderCanvas::ClipPixelsCovered() const {
@@ -129,8 +193,10 @@ void XRenderCanvas::FillText(const TRectF& box, std::string_view utf8, const TFo
   ThroughCairo([&](cairo::CairoCanvas& c) { c.FillText(box, utf8, font, color); });
 }
 
-// The line's rectangle, flat ends, cut to the clip; a trapezoid covers nothing outside itself,
-// so the picture needs no clip of its own.
+// The line's rectangle, flat ends, cut to the clip, in bands of rows: only the bands that meet
+// the clip's region are sent, each with its points within the band, since the server sizes
+// the mask by them. A trapezoid covers nothing outside itself, and the picture's clip holds
+// the rest to the region.
 void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaColor color) {
   if (!Current().BoxIsClip || mask_ == nullptr) {
     ThroughCairo([&](cairo::CairoCanvas& c) { c.DrawLine(from, to, thickness, color); });
@@ -144,18 +210,29 @@ void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaCo
   const double nx = -dy / length * half, ny = dx / length * half;
   const std::array corners{PixelOf(from.X + nx, from.Y + ny), PixelOf(to.X + nx, to.Y + ny),
                            PixelOf(to.X - nx, to.Y - ny), PixelOf(from.X - nx, from.Y - ny)};
-  // Most rectangles of a frame hold none of most lines.
+  // Most lines of a frame lie outside most of it.
   const DeviceBox bounds = BoundsOf(corners), &clip = Current().Box;
   if (bounds.Right <= clip.Left || bounds.Left >= clip.Right || bounds.Bottom <= clip.Top ||
       bounds.Top >= clip.Bottom)
     return;
-  const Trapezoids pieces = TrapezoidsWithin(corners, clip);
-  if (pieces.Count == 0) return;
-  std::array<XTrapezoid, pieces.Items.size()> traps{};
-  for (std::size_t i = 0; i < pieces.Count; ++i) traps[i] = XTrapezoidOf(pieces.Items[i]);
-  BeforeOwnRequest();
-  XRenderCompositeTrapezoids(display_, PictOpOver, Fill(color), picture_.get(), mask_, 0, 0,
-                             traps.data(), static_cast<int>(pieces.Count));
+  const double alongX = corners[1].X - corners[0].X, alongY = corners[1].Y - corners[0].Y;
+  const double across = alongY == 0 ? std::numeric_limits<double>::infinity()
+                                    : std::abs(alongX / alongY);
+  const double rows = BandRows(across, std::hypot(corners[3].X - corners[0].X,
+                                                  corners[3].Y - corners[0].Y));
+  const double top = std::max(bounds.Top, clip.Top), bottom = std::min(bounds.Bottom, clip.Bottom);
+  for (double y = std::floor(top / rows) * rows; y < bottom; y += rows) {
+    const DeviceBox band{clip.Left, std::max(y, clip.Top), clip.Right,
+                         std::min(y + rows, clip.Bottom)};
+    if (!RegionMeets(ExtentWithin(corners, band))) continue;
+    const Trapezoids pieces = TrapezoidsWithin(corners, band);
+    if (pieces.Count == 0) continue;
+    std::array<XTrapezoid, pieces.Items.size()> traps{};
+    for (std::size_t i = 0; i < pieces.Count; ++i) traps[i] = XTrapezoidOf(pieces.Items[i]);
+    BeforeOwnRequest();
+    XRenderCompositeTrapezoids(display_, PictOpOver, Fill(color), picture_.get(), mask_, 0, 0,
+                               traps.data(), static_cast<int>(pieces.Count));
+  }
 }
 
 void XRenderCanvas::CopyPixels(const XRenderCanvas& source) { Composite(PictOpSrc, source); }
@@ -168,6 +245,10 @@ void XRenderCanvas::Composite(int op, const XRenderCanvas& source) {
   if (!covered) return;
   const PixelRect window = Intersect(Offset(*covered, area_.Left, area_.Top), source.area_);
   if (window.Left >= window.Right || window.Top >= window.Bottom) return;
+  const PixelRect own = Offset(window, -area_.Left, -area_.Top);
+  if (!RegionMeets({static_cast<double>(own.Left), static_cast<double>(own.Top),
+                    static_cast<double>(own.Right), static_cast<double>(own.Bottom)}))
+    return;
   BeforeOwnRequest();
   XRenderComposite(display_, op, source.picture_.get(), None, picture_.get(),
                    window.Left - source.area_.Left, window.Top - source.area_.Top, 0, 0,
@@ -210,7 +291,7 @@ void XRenderCanvas::ThroughCairo(Draw&& draw) {
   for (std::size_t i = 0; i < s.Clips; ++i) {
     const Clip& clip = clips_[i];
     if (clip.Window) {
-      cairo_.ClipPixels({&*clip.Window, 1});
+      cairo_.ClipPixels({regions_.data() + clip.Window->Begin, clip.Window->End - clip.Window->Begin});
     } else {
       cairo_.SetMatrix(clip.Matrix);
       cairo_.ClipRect(clip.Rect);
@@ -226,6 +307,43 @@ void XRenderCanvas::BeforeOwnRequest() {
   if (cairoDrew_) cairo_surface_flush(&surface_);
   cairoDrew_ = false;
   ownDrew_ = true;
+  SendClip();
+}
+
+// The region's rectangles within the clip's whole pixels; sent again only when they change.
+void XRenderCanvas::SendClip() {
+  const State& s = Current();
+  if (s.ClipId == sentClipId_) return;
+  sentClipId_ = s.ClipId;
+  if (!s.Window) {
+    if (!sentClip_) return;
+    XRenderPictureAttributes unclipped{};
+    unclipped.clip_mask = None;
+    XRenderChangePicture(display_, picture_.get(), CPClipMask, &unclipped);
+    sentClip_.reset();
+    return;
+  }
+  wantedClip_.clear();
+  if (const std::optional<PixelRect> covered = ClipPixelsCovered())
+    for (std::size_t i = s.Window->Begin; i < s.Window->End; ++i) {
+      const PixelRect r = Intersect(Offset(regions_[i], -area_.Left, -area_.Top), *covered);
+      if (!r.IsEmpty())
+        wantedClip_.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top),
+                               static_cast<unsigned short>(r.Width()),
+                               static_cast<unsigned short>(r.Height())});
+    }
+  const auto same = [](const XRectangle& a, const XRectangle& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+  };
+  if (sentClip_ && std::equal(sentClip_->begin(), sentClip_->end(), wantedClip_.begin(),
+                              wantedClip_.end(), same))
+    return;
+  XRenderSetPictureClipRectangles(display_, picture_.get(), 0, 0, wantedClip_.data(),
+                                  static_cast<int>(wantedClip_.size()));
+  if (sentClip_)
+    *sentClip_ = wantedClip_;
+  else
+    sentClip_ = wantedClip_;
 }
 
 }  // namespace ui::x11
