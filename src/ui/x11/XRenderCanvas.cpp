@@ -73,6 +73,8 @@ XRenderCanvas::XRenderCanvas(Display* display, ::Drawable drawable, XRenderPictF
       scale_(scale),
       area_(area),
       picture_(display, XRenderCreatePicture(display, drawable, &format, 0, nullptr)),
+      copies_(display, XRenderCreatePicture(display, drawable, &format, 0, nullptr)),
+      banded_(display, XRenderCreatePicture(display, drawable, &format, 0, nullptr)),
       mask_(XRenderFindStandardFormat(display, PictStandardA8)) {
   // Deep enough for the control tree; deeper ones grow it.
   states_.reserve(32);
@@ -150,6 +152,25 @@ void XRenderCanvas::ClipPixels(std::span<const PixelRect> window) {
          true);
 }
 
+DeviceBox XRenderCanvas::Meeting(const DeviceBox& box) {
+  meeting_.clear();
+  PixelRect covered;
+  const Region& region = *Current().Window;
+  for (std::size_t i = region.Begin; i < region.End; ++i) {
+    const PixelRect r = Offset(regions_[i], -area_.Left, -area_.Top);
+    if (r.Left < box.Right && r.Right > box.Left && r.Top < box.Bottom && r.Bottom > box.Top) {
+      meeting_.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top),
+                          static_cast<unsigned short>(r.Width()),
+                          static_cast<unsigned short>(r.Height())});
+      covered = Union(covered, r);
+    }
+  }
+  return {std::max(box.Left, static_cast<double>(covered.Left)),
+          std::max(box.Top, static_cast<double>(covered.Top)),
+          std::min(box.Right, static_cast<double>(covered.Right)),
+          std::min(box.Bottom, static_cast<double>(covered.Bottom))};
+}
+
 bool XRenderCanvas::RegionMeets(const DeviceBox& box) const {
   const State& s = states_.back();
   if (!s.Window) return true;
@@ -193,10 +214,10 @@ void XRenderCanvas::FillText(const TRectF& box, std::string_view utf8, const TFo
   ThroughCairo([&](cairo::CairoCanvas& c) { c.FillText(box, utf8, font, color); });
 }
 
-// The line's rectangle, flat ends, cut to the clip, in bands of rows: only the bands that meet
-// the clip's region are sent, each with its points within the band, since the server sizes
-// the mask by them. A trapezoid covers nothing outside itself, and the picture's clip holds
-// the rest to the region.
+// The line's rectangle, flat ends, cut to the clip, in bands of rows, each with its points
+// within the band, since the server sizes the mask by them. A band is cut to the rectangles of
+// the clip's region that it meets; more than one are given to the server as the clip of the
+// picture the band is drawn on.
 void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaColor color) {
   if (!Current().BoxIsClip || mask_ == nullptr) {
     ThroughCairo([&](cairo::CairoCanvas& c) { c.DrawLine(from, to, thickness, color); });
@@ -213,7 +234,7 @@ void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaCo
   // Most lines of a frame lie outside most of it.
   const DeviceBox bounds = BoundsOf(corners), &clip = Current().Box;
   if (bounds.Right <= clip.Left || bounds.Left >= clip.Right || bounds.Bottom <= clip.Top ||
-      bounds.Top >= clip.Bottom)
+      bounds.Top >= clip.Bottom || !RegionMeets(bounds))
     return;
   const double alongX = corners[1].X - corners[0].X, alongY = corners[1].Y - corners[0].Y;
   const double across = alongY == 0 ? std::numeric_limits<double>::infinity()
@@ -221,16 +242,24 @@ void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaCo
   const double rows = BandRows(across, std::hypot(corners[3].X - corners[0].X,
                                                   corners[3].Y - corners[0].Y));
   const double top = std::max(bounds.Top, clip.Top), bottom = std::min(bounds.Bottom, clip.Bottom);
+  const bool inRegion = Current().Window.has_value();
   for (double y = std::floor(top / rows) * rows; y < bottom; y += rows) {
-    const DeviceBox band{clip.Left, std::max(y, clip.Top), clip.Right,
-                         std::min(y + rows, clip.Bottom)};
-    if (!RegionMeets(ExtentWithin(corners, band))) continue;
+    DeviceBox band{clip.Left, std::max(y, clip.Top), clip.Right, std::min(y + rows, clip.Bottom)};
+    if (inRegion) {
+      band = Meeting(ExtentWithin(corners, band));
+      if (meeting_.empty()) continue;
+    }
     const Trapezoids pieces = TrapezoidsWithin(corners, band);
     if (pieces.Count == 0) continue;
     std::array<XTrapezoid, pieces.Items.size()> traps{};
     for (std::size_t i = 0; i < pieces.Count; ++i) traps[i] = XTrapezoidOf(pieces.Items[i]);
     BeforeOwnRequest();
-    XRenderCompositeTrapezoids(display_, PictOpOver, Fill(color), picture_.get(), mask_, 0, 0,
+    ::Picture target = picture_.get();
+    if (inRegion && meeting_.size() > 1) {
+      SetClip(banded_.get(), bandedClip_, meeting_);
+      target = banded_.get();
+    }
+    XRenderCompositeTrapezoids(display_, PictOpOver, Fill(color), target, mask_, 0, 0,
                                traps.data(), static_cast<int>(pieces.Count));
   }
 }
@@ -250,7 +279,7 @@ void XRenderCanvas::Composite(int op, const XRenderCanvas& source) {
                     static_cast<double>(own.Right), static_cast<double>(own.Bottom)}))
     return;
   BeforeOwnRequest();
-  XRenderComposite(display_, op, source.picture_.get(), None, picture_.get(),
+  XRenderComposite(display_, op, source.picture_.get(), None, ClippedForCopies(),
                    window.Left - source.area_.Left, window.Top - source.area_.Top, 0, 0,
                    window.Left - area_.Left, window.Top - area_.Top,
                    static_cast<unsigned>(window.Width()), static_cast<unsigned>(window.Height()));
@@ -261,7 +290,7 @@ void XRenderCanvas::Clear() {
   if (!covered) return;
   BeforeOwnRequest();
   const XRenderColor transparent{0, 0, 0, 0};
-  XRenderFillRectangle(display_, PictOpSrc, picture_.get(), &transparent, covered->Left,
+  XRenderFillRectangle(display_, PictOpSrc, ClippedForCopies(), &transparent, covered->Left,
                        covered->Top, static_cast<unsigned>(covered->Width()),
                        static_cast<unsigned>(covered->Height()));
 }
@@ -307,43 +336,47 @@ void XRenderCanvas::BeforeOwnRequest() {
   if (cairoDrew_) cairo_surface_flush(&surface_);
   cairoDrew_ = false;
   ownDrew_ = true;
-  SendClip();
 }
 
-// The region's rectangles within the clip's whole pixels; sent again only when they change.
-void XRenderCanvas::SendClip() {
+// The region's rectangles within the clip's whole pixels, worked out once a clip.
+::Picture XRenderCanvas::ClippedForCopies() {
   const State& s = Current();
-  if (s.ClipId == sentClipId_) return;
-  sentClipId_ = s.ClipId;
+  if (s.ClipId == copiesClipId_) return copies_.get();
+  copiesClipId_ = s.ClipId;
   if (!s.Window) {
-    if (!sentClip_) return;
-    XRenderPictureAttributes unclipped{};
-    unclipped.clip_mask = None;
-    XRenderChangePicture(display_, picture_.get(), CPClipMask, &unclipped);
-    sentClip_.reset();
-    return;
+    if (copiesClip_) {
+      XRenderPictureAttributes unclipped{};
+      unclipped.clip_mask = None;
+      XRenderChangePicture(display_, copies_.get(), CPClipMask, &unclipped);
+      copiesClip_.reset();
+    }
+    return copies_.get();
   }
-  wantedClip_.clear();
+  wanted_.clear();
   if (const std::optional<PixelRect> covered = ClipPixelsCovered())
     for (std::size_t i = s.Window->Begin; i < s.Window->End; ++i) {
       const PixelRect r = Intersect(Offset(regions_[i], -area_.Left, -area_.Top), *covered);
       if (!r.IsEmpty())
-        wantedClip_.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top),
-                               static_cast<unsigned short>(r.Width()),
-                               static_cast<unsigned short>(r.Height())});
+        wanted_.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top),
+                           static_cast<unsigned short>(r.Width()),
+                           static_cast<unsigned short>(r.Height())});
     }
+  SetClip(copies_.get(), copiesClip_, wanted_);
+  return copies_.get();
+}
+
+void XRenderCanvas::SetClip(::Picture picture, std::optional<std::vector<XRectangle>>& sent,
+                            const std::vector<XRectangle>& wanted) {
   const auto same = [](const XRectangle& a, const XRectangle& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
   };
-  if (sentClip_ && std::equal(sentClip_->begin(), sentClip_->end(), wantedClip_.begin(),
-                              wantedClip_.end(), same))
-    return;
-  XRenderSetPictureClipRectangles(display_, picture_.get(), 0, 0, wantedClip_.data(),
-                                  static_cast<int>(wantedClip_.size()));
-  if (sentClip_)
-    *sentClip_ = wantedClip_;
+  if (sent && std::equal(sent->begin(), sent->end(), wanted.begin(), wanted.end(), same)) return;
+  XRenderSetPictureClipRectangles(display_, picture, 0, 0, wanted.data(),
+                                  static_cast<int>(wanted.size()));
+  if (sent)
+    *sent = wanted;
   else
-    sentClip_ = wantedClip_;
+    sent = wanted;
 }
 
 }  // namespace ui::x11

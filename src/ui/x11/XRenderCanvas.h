@@ -90,25 +90,35 @@ class XRenderCanvas final : public Canvas {
   void ThroughCairo(Draw&& draw);
   // Whether any rectangle of the region meets the box, in the drawable's pixels.
   bool RegionMeets(const DeviceBox& box) const;
-  // Cairo's requests and ours go to the server in the order they were made, ours under the
-  // picture's clip of the current state.
+  // The region's rectangles that meet the box, into meeting_, in the drawable's pixels; and
+  // what they cover of it.
+  DeviceBox Meeting(const DeviceBox& box);
+  // Cairo's requests and ours go to the server in the order they were made.
   void BeforeOwnRequest();
-  void SendClip();
+  // The picture for copies, clipped to the current state's region.
+  ::Picture ClippedForCopies();
+  // Gives a picture a clip, unless it has that one already.
+  void SetClip(::Picture picture, std::optional<std::vector<XRectangle>>& sent,
+               const std::vector<XRectangle>& wanted);
 
   Display* display_;
   cairo_surface_t& surface_;
   cairo::CairoCanvas cairo_;
   double scale_;
   PixelRect area_;
-  PictureHandle picture_;
+  PictureHandle picture_;  // unclipped: lines are cut to their bands exactly
+  PictureHandle copies_;   // under the region's clip
+  PictureHandle banded_;   // a line's band that meets more than one rectangle, under theirs
   XRenderPictFormat* mask_;
   std::vector<State> states_;
   std::vector<Clip> clips_;
   std::vector<PixelRect> regions_;
   unsigned clipCount_ = 0;
-  unsigned sentClipId_ = 0;              // the clip the picture's was worked out for
-  std::optional<std::vector<XRectangle>> sentClip_;  // none: unclipped
-  std::vector<XRectangle> wantedClip_;
+  // What each clipped picture's clip on the server is, none while it has none.
+  std::optional<std::vector<XRectangle>> copiesClip_, bandedClip_;
+  unsigned copiesClipId_ = 0;  // the state's clip that copies_'s was worked out for
+  std::vector<XRectangle> wanted_;
+  std::vector<XRectangle> meeting_;
   std::vector<std::pair<TAlphaColor, PictureHandle>> fills_;
   bool cairoDrew_ = false;
   bool ownDrew_ = false;
