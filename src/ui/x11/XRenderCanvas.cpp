@@ -152,18 +152,36 @@ void XRenderCanvas::ClipPixels(std::span<const PixelRect> window) {
          true);
 }
 
-DeviceBox XRenderCanvas::Meeting(const DeviceBox& box) {
-  meeting_.clear();
+namespace {
+
+bool Meet(const PixelRect& r, const DeviceBox& box) {
+  return r.Left < box.Right && r.Right > box.Left && r.Top < box.Bottom && r.Bottom > box.Top;
+}
+
+}  // namespace
+
+PixelRect XRenderCanvas::Near(const DeviceBox& box) {
+  near_.clear();
   PixelRect covered;
   const Region& region = *Current().Window;
   for (std::size_t i = region.Begin; i < region.End; ++i) {
     const PixelRect r = Offset(regions_[i], -area_.Left, -area_.Top);
-    if (r.Left < box.Right && r.Right > box.Left && r.Top < box.Bottom && r.Bottom > box.Top) {
-      meeting_.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top),
-                          static_cast<unsigned short>(r.Width()),
-                          static_cast<unsigned short>(r.Height())});
-      covered = Union(covered, r);
-    }
+    if (!Meet(r, box)) continue;
+    near_.push_back(r);
+    covered = Union(covered, r);
+  }
+  return covered;
+}
+
+DeviceBox XRenderCanvas::Meeting(const DeviceBox& box) {
+  meeting_.clear();
+  PixelRect covered;
+  for (const PixelRect& r : near_) {
+    if (!Meet(r, box)) continue;
+    meeting_.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top),
+                        static_cast<unsigned short>(r.Width()),
+                        static_cast<unsigned short>(r.Height())});
+    covered = Union(covered, r);
   }
   return {std::max(box.Left, static_cast<double>(covered.Left)),
           std::max(box.Top, static_cast<double>(covered.Top)),
@@ -175,10 +193,7 @@ bool XRenderCanvas::RegionMeets(const DeviceBox& box) const {
   const State& s = states_.back();
   if (!s.Window) return true;
   for (std::size_t i = s.Window->Begin; i < s.Window->End; ++i) {
-    const PixelRect& r = regions_[i];
-    if (r.Left - area_.Left < box.Right && r.Right - area_.Left > box.Left &&
-        r.Top - area_.Top < box.Bottom && r.Bottom - area_.Top > box.Top)
-      return true;
+    if (Meet(Offset(regions_[i], -area_.Left, -area_.Top), box)) return true;
   }
   return false;
 }
@@ -234,15 +249,21 @@ void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaCo
   // Most lines of a frame lie outside most of it.
   const DeviceBox bounds = BoundsOf(corners), &clip = Current().Box;
   if (bounds.Right <= clip.Left || bounds.Left >= clip.Right || bounds.Bottom <= clip.Top ||
-      bounds.Top >= clip.Bottom || !RegionMeets(bounds))
+      bounds.Top >= clip.Bottom)
     return;
+  const bool inRegion = Current().Window.has_value();
+  double top = std::max(bounds.Top, clip.Top), bottom = std::min(bounds.Bottom, clip.Bottom);
+  if (inRegion) {
+    const PixelRect near = Near(bounds);
+    if (near_.empty()) return;
+    top = std::max(top, static_cast<double>(near.Top));
+    bottom = std::min(bottom, static_cast<double>(near.Bottom));
+  }
   const double alongX = corners[1].X - corners[0].X, alongY = corners[1].Y - corners[0].Y;
   const double across = alongY == 0 ? std::numeric_limits<double>::infinity()
                                     : std::abs(alongX / alongY);
   const double rows = BandRows(across, std::hypot(corners[3].X - corners[0].X,
                                                   corners[3].Y - corners[0].Y));
-  const double top = std::max(bounds.Top, clip.Top), bottom = std::min(bounds.Bottom, clip.Bottom);
-  const bool inRegion = Current().Window.has_value();
   for (double y = std::floor(top / rows) * rows; y < bottom; y += rows) {
     DeviceBox band{clip.Left, std::max(y, clip.Top), clip.Right, std::min(y + rows, clip.Bottom)};
     if (inRegion) {

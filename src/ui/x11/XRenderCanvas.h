@@ -90,8 +90,10 @@ class XRenderCanvas final : public Canvas {
   void ThroughCairo(Draw&& draw);
   // Whether any rectangle of the region meets the box, in the drawable's pixels.
   bool RegionMeets(const DeviceBox& box) const;
-  // The region's rectangles that meet the box, into meeting_, in the drawable's pixels; and
-  // what they cover of it.
+  // The region's rectangles that meet the box, into near_, in the drawable's pixels; and what
+  // they cover together. Nothing when there is no region.
+  PixelRect Near(const DeviceBox& box);
+  // Those of near_ that meet the box, into meeting_; and what they cover of it.
   DeviceBox Meeting(const DeviceBox& box);
   // Cairo's requests and ours go to the server in the order they were made.
   void BeforeOwnRequest();
@@ -118,6 +120,7 @@ class XRenderCanvas final : public Canvas {
   std::optional<std::vector<XRectangle>> copiesClip_, bandedClip_;
   unsigned copiesClipId_ = 0;  // the state's clip that copies_'s was worked out for
   std::vector<XRectangle> wanted_;
+  std::vector<PixelRect> near_;
   std::vector<XRectangle> meeting_;
   std::vector<std::pair<TAlphaColor, PictureHandle>> fills_;
   bool cairoDrew_ = false;
