@@ -19,6 +19,11 @@ void DirtyRegion::Add(PixelRect r) {
   if (r.IsEmpty()) return;
   // A merge can make the new rectangle worth merging with one passed over before.
   for (auto it = rects_.begin(); it != rects_.end();) {
+    // Apart, their bounding box holds the gap between them as well: never worth it.
+    if (it->Left > r.Right || r.Left > it->Right || it->Top > r.Bottom || r.Top > it->Bottom) {
+      ++it;
+      continue;
+    }
     const PixelRect both{std::min(it->Left, r.Left), std::min(it->Top, r.Top),
                          std::max(it->Right, r.Right), std::max(it->Bottom, r.Bottom)};
     if (Area(both) <= Area(*it) + Area(r)) {
