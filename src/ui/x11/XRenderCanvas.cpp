@@ -36,7 +36,7 @@ PixelRect Offset(const PixelRect& r, int dx, int dy) {
 
 // The server's mask for a line's band is the band's rows by the line's extent across them, and
 // each request costs it about as much as laying this many pixels of mask.
-constexpr double kMaskPixels = 2048;
+constexpr double kMaskPixels = 4096;
 
 // The rows of the bands a line is sent in: fewer requests for a steep line, smaller masks for
 // a slanted one. `across` is the line's run across a row, `thickness` in pixels.
