@@ -46,7 +46,7 @@ double BandRows(double across, double thickness) {
   return rows;
 }
 
-// Where the convex quadrilateral lies across the rows of `band`, within the band.
+// Where the convex quadrilateral lies across the rows of `band`.
 DeviceBox ExtentWithin(const std::array<DevicePoint, 4>& corners, const DeviceBox& band) {
   double left = std::numeric_limits<double>::infinity(), right = -left;
   for (std::size_t i = 0; i < corners.size(); ++i) {
@@ -59,7 +59,7 @@ DeviceBox ExtentWithin(const std::array<DevicePoint, 4>& corners, const DeviceBo
     left = std::min({left, from, to});
     right = std::max({right, from, to});
   }
-  return {std::max(left, band.Left), band.Top, std::min(right, band.Right), band.Bottom};
+  return {left, band.Top, right, band.Bottom};
 }
 
 }  // namespace
@@ -170,6 +170,9 @@ PixelRect XRenderCanvas::Near(const DeviceBox& box) {
     near_.push_back(r);
     covered = Union(covered, r);
   }
+  // From the top down, as the bands go.
+  std::sort(near_.begin(), near_.end(),
+            [](const PixelRect& a, const PixelRect& b) { return a.Top < b.Top; });
   return covered;
 }
 
@@ -177,6 +180,7 @@ DeviceBox XRenderCanvas::Meeting(const DeviceBox& box) {
   meeting_.clear();
   PixelRect covered;
   for (const PixelRect& r : near_) {
+    if (r.Top >= box.Bottom) break;
     if (!Meet(r, box)) continue;
     meeting_.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top),
                         static_cast<unsigned short>(r.Width()),
@@ -265,10 +269,18 @@ void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaCo
   const double rows = BandRows(across, std::hypot(corners[3].X - corners[0].X,
                                                   corners[3].Y - corners[0].Y));
   for (double y = std::floor(top / rows) * rows; y < bottom; y += rows) {
-    DeviceBox band{clip.Left, std::max(y, clip.Top), clip.Right, std::min(y + rows, clip.Bottom)};
+    const DeviceBox extent = ExtentWithin(
+        corners, {clip.Left, std::max(y, clip.Top), clip.Right, std::min(y + rows, clip.Bottom)});
+    DeviceBox band{std::max(extent.Left, clip.Left), extent.Top,
+                   std::min(extent.Right, clip.Right), extent.Bottom};
     if (inRegion) {
-      band = Meeting(ExtentWithin(corners, band));
+      band = Meeting(band);
       if (meeting_.empty()) continue;
+    }
+    // A line that lies within the band across needs cutting by its rows only, which costs less.
+    if (extent.Left >= band.Left && extent.Right <= band.Right) {
+      band.Left = -std::numeric_limits<double>::infinity();
+      band.Right = std::numeric_limits<double>::infinity();
     }
     const Trapezoids pieces = TrapezoidsWithin(corners, band);
     if (pieces.Count == 0) continue;

@@ -90,8 +90,8 @@ class XRenderCanvas final : public Canvas {
   void ThroughCairo(Draw&& draw);
   // Whether any rectangle of the region meets the box, in the drawable's pixels.
   bool RegionMeets(const DeviceBox& box) const;
-  // The region's rectangles that meet the box, into near_, in the drawable's pixels; and what
-  // they cover together. Nothing when there is no region.
+  // The region's rectangles that meet the box, into near_ from the top down, in the
+  // drawable's pixels; and what they cover together.
   PixelRect Near(const DeviceBox& box);
   // Those of near_ that meet the box, into meeting_; and what they cover of it.
   DeviceBox Meeting(const DeviceBox& box);
