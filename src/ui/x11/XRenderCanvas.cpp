@@ -34,9 +34,10 @@ PixelRect Offset(const PixelRect& r, int dx, int dy) {
   return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
 }
 
-// The server's mask for a line's band is the band's rows by the line's extent across them, and
-// each request costs it about as much as laying this many pixels of mask.
-constexpr double kMaskPixels = 4096;
+// The server's mask for a line's band is the band's rows by the line's extent across them.
+// Measured on Xvfb, a band of up to this many pixels of mask costs the server no more than
+// two requests of half the size would, and the program less.
+constexpr double kMaskPixels = 16384;
 
 // The rows of the bands a line is sent in: fewer requests for a steep line, smaller masks for
 // a slanted one. `across` is the line's run across a row, `thickness` in pixels.
