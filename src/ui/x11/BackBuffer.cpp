@@ -31,7 +31,8 @@ BackBuffer::BackBuffer(Display* display, ::Window window, Content content, doubl
       scale_(scale),
       fonts_(fonts),
       tooLarge_(tooLarge),
-      gc_(CopyGc(display, window)) {}
+      gc_(CopyGc(display, window)),
+      clippedGc_(CopyGc(display, window)) {}
 
 bool BackBuffer::AllocatePixmap(int width, int height) {
   // Past a few screens' worth, painting the whole picture costs the server more than the
@@ -102,6 +103,12 @@ cairo::SurfacePtr BackBuffer::CreateSurface(::Drawable target, XRenderPictFormat
 void BackBuffer::CopyToWindow(std::span<const PixelRect> area) {
   cairo_surface_flush(surface_.get());
   if (Direct() || area.empty()) return;
+  if (area.size() == 1) {
+    const PixelRect& r = area.front();
+    XCopyArea(display_, pixmap_.get(), window_, gc_.get(), r.Left, r.Top,
+              static_cast<unsigned>(r.Width()), static_cast<unsigned>(r.Height()), r.Left, r.Top);
+    return;
+  }
   copied_.clear();
   PixelRect bounds;
   for (const PixelRect& r : area) {
@@ -110,9 +117,9 @@ void BackBuffer::CopyToWindow(std::span<const PixelRect> area) {
                        static_cast<unsigned short>(r.Height())});
     bounds = Union(bounds, r);
   }
-  XSetClipRectangles(display_, gc_.get(), 0, 0, copied_.data(), static_cast<int>(copied_.size()),
-                     Unsorted);
-  XCopyArea(display_, pixmap_.get(), window_, gc_.get(), bounds.Left, bounds.Top,
+  XSetClipRectangles(display_, clippedGc_.get(), 0, 0, copied_.data(),
+                     static_cast<int>(copied_.size()), Unsorted);
+  XCopyArea(display_, pixmap_.get(), window_, clippedGc_.get(), bounds.Left, bounds.Top,
             static_cast<unsigned>(bounds.Width()), static_cast<unsigned>(bounds.Height()),
             bounds.Left, bounds.Top);
 }

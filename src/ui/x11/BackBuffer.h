@@ -48,7 +48,7 @@ class BackBuffer {
   const PixelRect& Area() const { return area_; }
   // In device-independent units: the surface carries the desktop's scale.
   XRenderCanvas& Painter() { return *canvas_; }
-  // In one request, under a clip by the rectangles.
+  // In one request; more than one rectangle under a clip by them.
   void CopyToWindow(std::span<const PixelRect> area);
   // Gives the pixmap back; the next Fit makes one anew.
   void Release();
@@ -68,6 +68,7 @@ class BackBuffer {
   cairo::FontSet& fonts_;
   TooLarge tooLarge_;
   GcHandle gc_;
+  GcHandle clippedGc_;  // its clip set for each copy of several rectangles
   PixelRect area_;
   PixmapHandle pixmap_;
   cairo::SurfacePtr surface_;

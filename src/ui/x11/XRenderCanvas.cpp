@@ -269,7 +269,8 @@ void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaCo
                                     : std::abs(alongX / alongY);
   const double rows = BandRows(across, std::hypot(corners[3].X - corners[0].X,
                                                   corners[3].Y - corners[0].Y));
-  for (double y = std::floor(top / rows) * rows; y < bottom; y += rows) {
+  // From the line's own top, on whole rows: a short line is one band.
+  for (double y = std::floor(top); y < bottom; y += rows) {
     const DeviceBox extent = ExtentWithin(
         corners, {clip.Left, std::max(y, clip.Top), clip.Right, std::min(y + rows, clip.Bottom)});
     DeviceBox band{std::max(extent.Left, clip.Left), extent.Top,
@@ -372,20 +373,13 @@ void XRenderCanvas::BeforeOwnRequest() {
   ownDrew_ = true;
 }
 
-// The region's rectangles within the clip's whole pixels, worked out once a clip.
+// The region's rectangles within the clip's whole pixels, worked out once a clip. Copies go
+// within the clip's whole pixels anyway, so a region of one rectangle needs no clip.
 ::Picture XRenderCanvas::ClippedForCopies() {
   const State& s = Current();
+  if (!s.Window || s.Window->End - s.Window->Begin <= 1) return picture_.get();
   if (s.ClipId == copiesClipId_) return copies_.get();
   copiesClipId_ = s.ClipId;
-  if (!s.Window) {
-    if (copiesClip_) {
-      XRenderPictureAttributes unclipped{};
-      unclipped.clip_mask = None;
-      XRenderChangePicture(display_, copies_.get(), CPClipMask, &unclipped);
-      copiesClip_.reset();
-    }
-    return copies_.get();
-  }
   wanted_.clear();
   if (const std::optional<PixelRect> covered = ClipPixelsCovered())
     for (std::size_t i = s.Window->Begin; i < s.Window->End; ++i) {

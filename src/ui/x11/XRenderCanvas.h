@@ -97,7 +97,7 @@ class XRenderCanvas final : public Canvas {
   DeviceBox Meeting(const DeviceBox& box);
   // Cairo's requests and ours go to the server in the order they were made.
   void BeforeOwnRequest();
-  // The picture for copies, clipped to the current state's region.
+  // The picture for copies, held to the current state's region.
   ::Picture ClippedForCopies();
   // Gives a picture a clip, unless it has that one already.
   void SetClip(::Picture picture, std::optional<std::vector<XRectangle>>& sent,
@@ -109,7 +109,7 @@ class XRenderCanvas final : public Canvas {
   double scale_;
   PixelRect area_;
   PictureHandle picture_;  // unclipped: lines are cut to their bands exactly
-  PictureHandle copies_;   // under the region's clip
+  PictureHandle copies_;   // under the region's clip, when it has more than one rectangle
   PictureHandle banded_;   // a line's band that meets more than one rectangle, under theirs
   XRenderPictFormat* mask_;
   std::vector<State> states_;
