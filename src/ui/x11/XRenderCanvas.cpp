@@ -86,6 +86,7 @@ XRenderCanvas::XRenderCanvas(Display* display, ::Drawable drawable, XRenderPictF
        .Box = {0, 0, static_cast<double>(area.Width()), static_cast<double>(area.Height())},
        .BoxIsClip = true,
        .Clips = 0,
+       .Regions = 0,
        .Window = std::nullopt,
        .ClipId = 0});
 }
@@ -127,7 +128,7 @@ void XRenderCanvas::ClipRect(const TRectF& r) {
 void XRenderCanvas::ClipPixels(std::span<const PixelRect> window) {
   State& s = Current();
   clips_.resize(s.Clips);
-  regions_.resize(s.Window ? s.Window->End : 0);
+  regions_.resize(s.Regions);
   Region region{regions_.size(), 0};
   PixelRect bounds;
   const auto add = [&](const PixelRect& r) {
@@ -143,9 +144,14 @@ void XRenderCanvas::ClipPixels(std::span<const PixelRect> window) {
     for (std::size_t i = s.Window->Begin; i < s.Window->End; ++i) add(Intersect(regions_[i], r));
   }
   region.End = regions_.size();
+  s.Regions = region.End;
   clips_.push_back({.Matrix = {}, .Rect = {}, .Window = region});
   s.Clips = clips_.size();
-  s.Window = region;
+  // One rectangle is the box's clip alone, and costs nothing more.
+  if (region.End - region.Begin == 1)
+    s.Window.reset();
+  else
+    s.Window = region;
   s.ClipId = ++clipCount_;
   const PixelRect own = Offset(bounds, -area_.Left, -area_.Top);
   Narrow({static_cast<double>(own.Left), static_cast<double>(own.Top),
@@ -267,8 +273,8 @@ void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaCo
   const double alongX = corners[1].X - corners[0].X, alongY = corners[1].Y - corners[0].Y;
   const double across = alongY == 0 ? std::numeric_limits<double>::infinity()
                                     : std::abs(alongX / alongY);
-  const double rows = BandRows(across, std::hypot(corners[3].X - corners[0].X,
-                                                  corners[3].Y - corners[0].Y));
+  const double thickX = corners[3].X - corners[0].X, thickY = corners[3].Y - corners[0].Y;
+  const double rows = BandRows(across, std::sqrt(thickX * thickX + thickY * thickY));
   // From the line's own top, on whole rows: a short line is one band.
   for (double y = std::floor(top); y < bottom; y += rows) {
     const DeviceBox extent = ExtentWithin(
@@ -373,11 +379,10 @@ void XRenderCanvas::BeforeOwnRequest() {
   ownDrew_ = true;
 }
 
-// The region's rectangles within the clip's whole pixels, worked out once a clip. Copies go
-// within the clip's whole pixels anyway, so a region of one rectangle needs no clip.
+// The region's rectangles within the clip's whole pixels, worked out once a clip.
 ::Picture XRenderCanvas::ClippedForCopies() {
   const State& s = Current();
-  if (!s.Window || s.Window->End - s.Window->Begin <= 1) return picture_.get();
+  if (!s.Window) return picture_.get();
   if (s.ClipId == copiesClipId_) return copies_.get();
   copiesClipId_ = s.ClipId;
   wanted_.clear();

@@ -75,8 +75,10 @@ class XRenderCanvas final : public Canvas {
     DeviceBox Box;
     bool BoxIsClip = true;
     std::size_t Clips = 0;
-    std::optional<Region> Window;  // all clips by window pixels, intersected
-    unsigned ClipId = 0;           // new with each clip
+    std::size_t Regions = 0;  // of regions_, what its clips hold
+    // All clips by window pixels, intersected; none when that is one rectangle, the box.
+    std::optional<Region> Window;
+    unsigned ClipId = 0;  // new with each clip
   };
 
   State& Current() { return states_.back(); }
@@ -109,7 +111,7 @@ class XRenderCanvas final : public Canvas {
   double scale_;
   PixelRect area_;
   PictureHandle picture_;  // unclipped: lines are cut to their bands exactly
-  PictureHandle copies_;   // under the region's clip, when it has more than one rectangle
+  PictureHandle copies_;   // under the region's clip
   PictureHandle banded_;   // a line's band that meets more than one rectangle, under theirs
   XRenderPictFormat* mask_;
   std::vector<State> states_;
