@@ -65,6 +65,7 @@ struct Line {
   double scale;
   PixelRect area;               // of the window the picture holds
   std::vector<PixelRect> clip;  // in the window's pixels, as a frame's dirty rectangles are
+  std::vector<PixelRect> within = {};  // a second such clip inside the first, if any
 };
 
 // Drawn as a hand is: a panel's clip, then a turn about the line's start.
@@ -102,16 +103,25 @@ TEST(XRenderCanvas, LinesLookAsCairoDrawsThemAtATableOfAnglesThicknessesAndScale
       {"rectangles side by side", 20, 8, 1, whole,
        {{70, 60, 100, 100}, {98, 70, 140, 95}, {10, 10, 30, 30}}},
       {"pieces at 125 %", 120, 1, 1.25, whole, {{40, 80, 70, 130}, {60, 100, 90, 150}}},
+      // Clips by pixels inside each other: what both cover, one rectangle or several.
+      {"several, then one inside them", 45, 3, 1, whole,
+       {{60, 60, 85, 85}, {82, 82, 107, 107}}, {{70, 70, 100, 100}}},
+      {"one, then several inside it", 45, 3, 1, whole,
+       {{60, 60, 110, 110}}, {{50, 50, 85, 85}, {82, 82, 130, 130}}},
   };
   for (const Line& line : lines) {
     SCOPED_TRACE(line.name);
     Picture ours(d, line.scale, line.area), cairos(d, line.scale, line.area);
     XRenderCanvas canvas(d, ours.pixmap.get(), *format, *ours.surface, fonts, line.scale,
                          line.area);
-    canvas.ClipPixels(line.clip);
-    Draw(canvas, line);
     cairo::CairoCanvas reference(*cairos.surface, fonts);
+    canvas.ClipPixels(line.clip);
     reference.ClipPixels(line.clip);
+    if (!line.within.empty()) {
+      canvas.ClipPixels(line.within);
+      reference.ClipPixels(line.within);
+    }
+    Draw(canvas, line);
     Draw(reference, line);
 
     const std::vector<int> a = ours.Channels(), b = cairos.Channels();
