@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ui/x11/XRectangle.h"
+
 namespace ui::x11 {
 
 namespace {
@@ -112,9 +114,7 @@ void BackBuffer::CopyToWindow(std::span<const PixelRect> area) {
   copied_.clear();
   PixelRect bounds;
   for (const PixelRect& r : area) {
-    copied_.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top),
-                       static_cast<unsigned short>(r.Width()),
-                       static_cast<unsigned short>(r.Height())});
+    copied_.push_back(XRectangleOf(r));
     bounds = Union(bounds, r);
   }
   XSetClipRectangles(display_, clippedGc_.get(), 0, 0, copied_.data(),

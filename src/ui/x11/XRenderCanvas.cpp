@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/x11/XRectangle.h"
+
 namespace ui::x11 {
 
 namespace {
@@ -189,9 +191,7 @@ DeviceBox XRenderCanvas::Meeting(const DeviceBox& box) {
   for (const PixelRect& r : near_) {
     if (r.Top >= box.Bottom) break;
     if (!Meet(r, box)) continue;
-    meeting_.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top),
-                        static_cast<unsigned short>(r.Width()),
-                        static_cast<unsigned short>(r.Height())});
+    meeting_.push_back(XRectangleOf(r));
     covered = Union(covered, r);
   }
   return {std::max(box.Left, static_cast<double>(covered.Left)),
@@ -390,9 +390,7 @@ void XRenderCanvas::BeforeOwnRequest() {
     for (std::size_t i = s.Window->Begin; i < s.Window->End; ++i) {
       const PixelRect r = Intersect(Offset(regions_[i], -area_.Left, -area_.Top), *covered);
       if (!r.IsEmpty())
-        wanted_.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top),
-                           static_cast<unsigned short>(r.Width()),
-                           static_cast<unsigned short>(r.Height())});
+        wanted_.push_back(XRectangleOf(r));
     }
   SetClip(copies_.get(), copiesClip_, wanted_);
   return copies_.get();
