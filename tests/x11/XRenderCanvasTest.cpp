@@ -63,8 +63,8 @@ struct Line {
   float degrees;
   float thickness;
   double scale;
-  PixelRect area;               // of the window the picture holds
-  std::vector<PixelRect> clip;  // in the window's pixels, as a frame's dirty rectangles are
+  PixelRect area;                      // of the window the picture holds
+  std::vector<PixelRect> clip;         // in the window's pixels, as a frame's dirty rectangles are
   std::vector<PixelRect> within = {};  // a second such clip inside the first, if any
 };
 
@@ -94,20 +94,42 @@ TEST(XRenderCanvas, LinesLookAsCairoDrawsThemAtATableOfAnglesThicknessesAndScale
       {"upright", -90, 3, 1, whole, {whole}},
       {"cut by a dirty rectangle", 30, 3, 1, whole, {{80, 70, 111, 93}}},
       {"a turned line at 125 %", 200, 3, 1.25, whole, {whole}},
-      {"an area away from the corner", 315, 8, 1, {20, 30, 20 + kSide, 30 + kSide},
+      {"an area away from the corner",
+       315,
+       8,
+       1,
+       {20, 30, 20 + kSide, 30 + kSide},
        {{40, 40, 150, 120}}},
       // A slanted hand marked in pieces that overlap at their corners: each pixel once.
-      {"overlapping pieces along the line", 45, 3, 1, whole,
+      {"overlapping pieces along the line",
+       45,
+       3,
+       1,
+       whole,
        {{60, 60, 85, 85}, {82, 82, 107, 107}, {104, 104, 129, 129}}},
       // Two rectangles in the same rows, both crossed by the line, and one it misses.
-      {"rectangles side by side", 20, 8, 1, whole,
+      {"rectangles side by side",
+       20,
+       8,
+       1,
+       whole,
        {{70, 60, 100, 100}, {98, 70, 140, 95}, {10, 10, 30, 30}}},
       {"pieces at 125 %", 120, 1, 1.25, whole, {{40, 80, 70, 130}, {60, 100, 90, 150}}},
       // Clips by pixels inside each other: what both cover, one rectangle or several.
-      {"several, then one inside them", 45, 3, 1, whole,
-       {{60, 60, 85, 85}, {82, 82, 107, 107}}, {{70, 70, 100, 100}}},
-      {"one, then several inside it", 45, 3, 1, whole,
-       {{60, 60, 110, 110}}, {{50, 50, 85, 85}, {82, 82, 130, 130}}},
+      {"several, then one inside them",
+       45,
+       3,
+       1,
+       whole,
+       {{60, 60, 85, 85}, {82, 82, 107, 107}},
+       {{70, 70, 100, 100}}},
+      {"one, then several inside it",
+       45,
+       3,
+       1,
+       whole,
+       {{60, 60, 110, 110}},
+       {{50, 50, 85, 85}, {82, 82, 130, 130}}},
   };
   for (const Line& line : lines) {
     SCOPED_TRACE(line.name);

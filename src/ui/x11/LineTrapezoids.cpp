@@ -80,10 +80,8 @@ Trapezoids TrapezoidsWithin(const std::array<DevicePoint, 4>& corners, const Dev
   if (polygon.Count <= 2) return result;
   const auto first = polygon.Corners.begin();
   const auto last = first + static_cast<std::ptrdiff_t>(polygon.Count);
-  const auto [lowest, highest] =
-      std::minmax_element(first, last, [](const DevicePoint& a, const DevicePoint& b) {
-        return a.Y < b.Y;
-      });
+  const auto [lowest, highest] = std::minmax_element(
+      first, last, [](const DevicePoint& a, const DevicePoint& b) { return a.Y < b.Y; });
   const double top = std::max(box.Top, lowest->Y), bottom = std::min(box.Bottom, highest->Y);
   if (!(top < bottom)) return result;
   // The corners between the two, and the two themselves.

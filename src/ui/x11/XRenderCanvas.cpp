@@ -271,16 +271,16 @@ void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaCo
     bottom = std::min(bottom, static_cast<double>(near.Bottom));
   }
   const double alongX = corners[1].X - corners[0].X, alongY = corners[1].Y - corners[0].Y;
-  const double across = alongY == 0 ? std::numeric_limits<double>::infinity()
-                                    : std::abs(alongX / alongY);
+  const double across =
+      alongY == 0 ? std::numeric_limits<double>::infinity() : std::abs(alongX / alongY);
   const double thickX = corners[3].X - corners[0].X, thickY = corners[3].Y - corners[0].Y;
   const double rows = BandRows(across, std::sqrt(thickX * thickX + thickY * thickY));
   // From the line's own top, on whole rows: a short line is one band.
   for (double y = std::floor(top); y < bottom; y += rows) {
     const DeviceBox extent = ExtentWithin(
         corners, {clip.Left, std::max(y, clip.Top), clip.Right, std::min(y + rows, clip.Bottom)});
-    DeviceBox band{std::max(extent.Left, clip.Left), extent.Top,
-                   std::min(extent.Right, clip.Right), extent.Bottom};
+    DeviceBox band{std::max(extent.Left, clip.Left), extent.Top, std::min(extent.Right, clip.Right),
+                   extent.Bottom};
     if (inRegion) {
       band = Meeting(band);
       if (meeting_.empty()) continue;
@@ -300,8 +300,8 @@ void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaCo
       SetClip(banded_.get(), bandedClip_, meeting_);
       target = banded_.get();
     }
-    XRenderCompositeTrapezoids(display_, PictOpOver, Fill(color), target, mask_, 0, 0,
-                               traps.data(), static_cast<int>(pieces.Count));
+    XRenderCompositeTrapezoids(display_, PictOpOver, Fill(color), target, mask_, 0, 0, traps.data(),
+                               static_cast<int>(pieces.Count));
   }
 }
 
@@ -361,7 +361,8 @@ void XRenderCanvas::ThroughCairo(Draw&& draw) {
   for (std::size_t i = 0; i < s.Clips; ++i) {
     const Clip& clip = clips_[i];
     if (clip.Window) {
-      cairo_.ClipPixels({regions_.data() + clip.Window->Begin, clip.Window->End - clip.Window->Begin});
+      cairo_.ClipPixels(
+          {regions_.data() + clip.Window->Begin, clip.Window->End - clip.Window->Begin});
     } else {
       cairo_.SetMatrix(clip.Matrix);
       cairo_.ClipRect(clip.Rect);
@@ -389,8 +390,7 @@ void XRenderCanvas::BeforeOwnRequest() {
   if (const std::optional<PixelRect> covered = ClipPixelsCovered())
     for (std::size_t i = s.Window->Begin; i < s.Window->End; ++i) {
       const PixelRect r = Intersect(Offset(regions_[i], -area_.Left, -area_.Top), *covered);
-      if (!r.IsEmpty())
-        wanted_.push_back(XRectangleOf(r));
+      if (!r.IsEmpty()) wanted_.push_back(XRectangleOf(r));
     }
   SetClip(copies_.get(), copiesClip_, wanted_);
   return copies_.get();
