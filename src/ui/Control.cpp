@@ -123,11 +123,20 @@ void TControl::ForgetAreas() {
   forget(forget, *this);
 }
 
-TRectF TControl::ClipToParents(TRectF area) const {
-  for (const TControl* p = parent_; p && !area.IsEmpty(); p = p->parent_)
-    if (p->clipChildren_)
-      area = Intersect(area, p->ClientMatrix().MapBounds({0, 0, p->width_, p->height_}));
-  return area;
+std::optional<TRectF> TControl::ParentsClip() const {
+  std::optional<TRectF> clip;
+  for (const TControl* p = parent_; p; p = p->parent_)
+    if (p->clipChildren_) {
+      const TRectF box = p->ClientMatrix().MapBounds({0, 0, p->width_, p->height_});
+      clip = clip ? Intersect(*clip, box) : box;
+    }
+  return clip;
+}
+
+TRectF TControl::ClipToParents(const TRectF& area) const { return Clipped(area, ParentsClip()); }
+
+TRectF TControl::Clipped(const TRectF& area, const std::optional<TRectF>& clip) {
+  return clip && !area.IsEmpty() ? Intersect(area, *clip) : area;
 }
 
 // A control with children, or one whose bounding box wastes little, is marked whole.
@@ -145,11 +154,12 @@ void TControl::Repaint() const {
   }
   const bool alongWidth = width_ >= height_;
   const float step = length / static_cast<float>(pieces);
+  const std::optional<TRectF> clip = ParentsClip();
   for (int i = 0; i < pieces; ++i) {
     const float from = step * static_cast<float>(i);
     const float to = i + 1 == pieces ? length : from + step;
     const TRectF piece = alongWidth ? TRectF{from, 0, to, height_} : TRectF{0, from, width_, to};
-    Invalidate(ClipToParents(Grow(matrix.MapBounds(piece), kAntialiasMargin)));
+    Invalidate(Clipped(Grow(matrix.MapBounds(piece), kAntialiasMargin), clip));
   }
 }
 

@@ -105,7 +105,11 @@ class TControl : public TComponent {
   // What this control's change may have changed: its own area, its parents' and its children's.
   void ForgetAreas();
   TRectF OwnArea() const;
-  TRectF ClipToParents(TRectF area) const;
+  TRectF ClipToParents(const TRectF& area) const;
+  // What the parents that clip leave visible, none when none clips; worked out once for the
+  // many pieces of a turned control.
+  std::optional<TRectF> ParentsClip() const;
+  static TRectF Clipped(const TRectF& area, const std::optional<TRectF>& clip);
   void Invalidate(const TRectF& area) const;
   void Realign();
   void Attach(ControlHost& host);

@@ -10,19 +10,6 @@ std::int32_t ClampedPixels(double pixels) {
   return static_cast<std::int32_t>(std::clamp(pixels, -kFarthest, kFarthest));
 }
 
-PixelRect Union(const PixelRect& a, const PixelRect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-          std::max(a.Bottom, b.Bottom)};
-}
-
-PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
-  const PixelRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-                    std::min(a.Bottom, b.Bottom)};
-  return r.IsEmpty() ? PixelRect{} : r;
-}
-
 PixelRect PixelsCovering(const TRectF& units, double scale) {
   const auto down = [scale](float u) { return ClampedPixels(std::floor(u * scale)); };
   const auto up = [scale](float u) { return ClampedPixels(std::ceil(u * scale)); };

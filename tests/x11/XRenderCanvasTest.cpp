@@ -63,8 +63,9 @@ struct Line {
   float degrees;
   float thickness;
   double scale;
-  PixelRect area;  // of the window the picture holds
-  PixelRect clip;  // in the window's pixels
+  PixelRect area;                      // of the window the picture holds
+  std::vector<PixelRect> clip;         // in the window's pixels, as a frame's dirty rectangles are
+  std::vector<PixelRect> within = {};  // a second such clip inside the first, if any
 };
 
 // Drawn as a hand is: a panel's clip, then a turn about the line's start.
@@ -85,29 +86,64 @@ TEST(XRenderCanvas, LinesLookAsCairoDrawsThemAtATableOfAnglesThicknessesAndScale
   XRenderPictFormat* format = XRenderFindVisualFormat(d, DefaultVisual(d, DefaultScreen(d)));
   ASSERT_NE(format, nullptr);
   cairo::FontSet fonts;
+  const PixelRect whole{0, 0, kSide, kSide};
   const Line lines[] = {
-      {"flat, whole clip", 0, 1, 1, {0, 0, kSide, kSide}, {0, 0, kSide, kSide}},
-      {"a second hand's turn", 132, 1, 1, {0, 0, kSide, kSide}, {0, 0, kSide, kSide}},
-      {"steep and thick", 87, 8, 1, {0, 0, kSide, kSide}, {0, 0, kSide, kSide}},
-      {"upright", -90, 3, 1, {0, 0, kSide, kSide}, {0, 0, kSide, kSide}},
-      {"cut by a dirty rectangle", 30, 3, 1, {0, 0, kSide, kSide}, {80, 70, 111, 93}},
-      {"a turned line at 125 %", 200, 3, 1.25, {0, 0, kSide, kSide}, {0, 0, kSide, kSide}},
+      {"flat, whole clip", 0, 1, 1, whole, {whole}},
+      {"a second hand's turn", 132, 1, 1, whole, {whole}},
+      {"steep and thick", 87, 8, 1, whole, {whole}},
+      {"upright", -90, 3, 1, whole, {whole}},
+      {"cut by a dirty rectangle", 30, 3, 1, whole, {{80, 70, 111, 93}}},
+      {"a turned line at 125 %", 200, 3, 1.25, whole, {whole}},
       {"an area away from the corner",
        315,
        8,
        1,
        {20, 30, 20 + kSide, 30 + kSide},
-       {40, 40, 150, 120}},
+       {{40, 40, 150, 120}}},
+      // A slanted hand marked in pieces that overlap at their corners: each pixel once.
+      {"overlapping pieces along the line",
+       45,
+       3,
+       1,
+       whole,
+       {{60, 60, 85, 85}, {82, 82, 107, 107}, {104, 104, 129, 129}}},
+      // Two rectangles in the same rows, both crossed by the line, and one it misses.
+      {"rectangles side by side",
+       20,
+       8,
+       1,
+       whole,
+       {{70, 60, 100, 100}, {98, 70, 140, 95}, {10, 10, 30, 30}}},
+      {"pieces at 125 %", 120, 1, 1.25, whole, {{40, 80, 70, 130}, {60, 100, 90, 150}}},
+      // Clips by pixels inside each other: what both cover, one rectangle or several.
+      {"several, then one inside them",
+       45,
+       3,
+       1,
+       whole,
+       {{60, 60, 85, 85}, {82, 82, 107, 107}},
+       {{70, 70, 100, 100}}},
+      {"one, then several inside it",
+       45,
+       3,
+       1,
+       whole,
+       {{60, 60, 110, 110}},
+       {{50, 50, 85, 85}, {82, 82, 130, 130}}},
   };
   for (const Line& line : lines) {
     SCOPED_TRACE(line.name);
     Picture ours(d, line.scale, line.area), cairos(d, line.scale, line.area);
     XRenderCanvas canvas(d, ours.pixmap.get(), *format, *ours.surface, fonts, line.scale,
                          line.area);
-    canvas.ClipPixels(line.clip);
-    Draw(canvas, line);
     cairo::CairoCanvas reference(*cairos.surface, fonts);
-    reference.ClipPixels({&line.clip, 1});
+    canvas.ClipPixels(line.clip);
+    reference.ClipPixels(line.clip);
+    if (!line.within.empty()) {
+      canvas.ClipPixels(line.within);
+      reference.ClipPixels(line.within);
+    }
+    Draw(canvas, line);
     Draw(reference, line);
 
     const std::vector<int> a = ours.Channels(), b = cairos.Channels();

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ui/x11/XRectangle.h"
+
 namespace ui::x11 {
 
 namespace {
@@ -31,7 +33,8 @@ BackBuffer::BackBuffer(Display* display, ::Window window, Content content, doubl
       scale_(scale),
       fonts_(fonts),
       tooLarge_(tooLarge),
-      gc_(CopyGc(display, window)) {}
+      gc_(CopyGc(display, window)),
+      clippedGc_(CopyGc(display, window)) {}
 
 bool BackBuffer::AllocatePixmap(int width, int height) {
   // Past a few screens' worth, painting the whole picture costs the server more than the
@@ -99,12 +102,26 @@ cairo::SurfacePtr BackBuffer::CreateSurface(::Drawable target, XRenderPictFormat
       display_, target, ScreenOfDisplay(display_, screen), &format, area_.Width(), area_.Height()));
 }
 
-void BackBuffer::CopyToWindow(const PixelRect& area) {
+void BackBuffer::CopyToWindow(std::span<const PixelRect> area) {
   cairo_surface_flush(surface_.get());
-  if (Direct()) return;
-  XCopyArea(display_, pixmap_.get(), window_, gc_.get(), area.Left, area.Top,
-            static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()), area.Left,
-            area.Top);
+  if (Direct() || area.empty()) return;
+  if (area.size() == 1) {
+    const PixelRect& r = area.front();
+    XCopyArea(display_, pixmap_.get(), window_, gc_.get(), r.Left, r.Top,
+              static_cast<unsigned>(r.Width()), static_cast<unsigned>(r.Height()), r.Left, r.Top);
+    return;
+  }
+  copied_.clear();
+  PixelRect bounds;
+  for (const PixelRect& r : area) {
+    copied_.push_back(XRectangleOf(r));
+    bounds = Union(bounds, r);
+  }
+  XSetClipRectangles(display_, clippedGc_.get(), 0, 0, copied_.data(),
+                     static_cast<int>(copied_.size()), Unsorted);
+  XCopyArea(display_, pixmap_.get(), window_, clippedGc_.get(), bounds.Left, bounds.Top,
+            static_cast<unsigned>(bounds.Width()), static_cast<unsigned>(bounds.Height()),
+            bounds.Left, bounds.Top);
 }
 
 }  // namespace ui::x11

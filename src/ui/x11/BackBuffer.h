@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "ui/PixelRect.h"
 #include "ui/cairo/CairoHandles.h"
@@ -44,7 +46,8 @@ class BackBuffer {
   const PixelRect& Area() const { return area_; }
   // In device-independent units: the surface carries the desktop's scale.
   XRenderCanvas& Painter() { return *canvas_; }
-  void CopyToWindow(const PixelRect& area);
+  // In one request; more than one rectangle under a clip by them.
+  void CopyToWindow(std::span<const PixelRect> area);
   // Gives the pixmap back; the next Fit makes one anew.
   void Release();
 
@@ -63,10 +66,12 @@ class BackBuffer {
   cairo::FontSet& fonts_;
   TooLarge tooLarge_;
   GcHandle gc_;
+  GcHandle clippedGc_;  // its clip set for each copy of several rectangles
   PixelRect area_;
   PixmapHandle pixmap_;
   cairo::SurfacePtr surface_;
   std::optional<XRenderCanvas> canvas_;
+  std::vector<XRectangle> copied_;
 };
 
 }  // namespace ui::x11

@@ -18,16 +18,20 @@ std::int64_t Area(const PixelRect& r) { return std::int64_t{r.Width()} * r.Heigh
 void DirtyRegion::Add(PixelRect r) {
   if (r.IsEmpty()) return;
   // A merge can make the new rectangle worth merging with one passed over before.
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (auto it = rects_.begin(); it != rects_.end(); ++it) {
-      const PixelRect both = Union(*it, r);
-      if (Area(both) <= Area(*it) + Area(r)) {
-        r = both;
-        rects_.erase(it);
-        merged = true;
-        break;
-      }
+  for (auto it = rects_.begin(); it != rects_.end();) {
+    // Apart, their bounding box holds the gap between them as well: never worth it.
+    if (it->Left > r.Right || r.Left > it->Right || it->Top > r.Bottom || r.Top > it->Bottom) {
+      ++it;
+      continue;
+    }
+    const PixelRect both{std::min(it->Left, r.Left), std::min(it->Top, r.Top),
+                         std::max(it->Right, r.Right), std::max(it->Bottom, r.Bottom)};
+    if (Area(both) <= Area(*it) + Area(r)) {
+      r = both;
+      rects_.erase(it);
+      it = rects_.begin();
+    } else {
+      ++it;
     }
   }
   rects_.push_back(r);

@@ -34,7 +34,9 @@ Polygon ClipBy(const Polygon& polygon, Inside inside, Cross cross) {
   return kept;
 }
 
-Polygon ClipTo(const std::array<DevicePoint, 4>& corners, const DeviceBox& box) {
+// Cut by the box's left and right sides only: its top and bottom become the heights the
+// trapezoids are taken between, which costs far less than cutting the polygon by them too.
+Polygon ClipAcross(const std::array<DevicePoint, 4>& corners, const DeviceBox& box) {
   Polygon polygon;
   for (const DevicePoint& p : corners) polygon.Add(p);
   const auto atX = [](double x) {
@@ -42,19 +44,10 @@ Polygon ClipTo(const std::array<DevicePoint, 4>& corners, const DeviceBox& box) 
       return DevicePoint{x, a.Y + (x - a.X) * (b.Y - a.Y) / (b.X - a.X)};
     };
   };
-  const auto atY = [](double y) {
-    return [y](const DevicePoint& a, const DevicePoint& b) {
-      return DevicePoint{a.X + (y - a.Y) * (b.X - a.X) / (b.Y - a.Y), y};
-    };
-  };
   polygon = ClipBy(
       polygon, [&](const DevicePoint& p) { return p.X >= box.Left; }, atX(box.Left));
-  polygon = ClipBy(
-      polygon, [&](const DevicePoint& p) { return p.X <= box.Right; }, atX(box.Right));
-  polygon = ClipBy(
-      polygon, [&](const DevicePoint& p) { return p.Y >= box.Top; }, atY(box.Top));
   return ClipBy(
-      polygon, [&](const DevicePoint& p) { return p.Y <= box.Bottom; }, atY(box.Bottom));
+      polygon, [&](const DevicePoint& p) { return p.X <= box.Right; }, atX(box.Right));
 }
 
 struct Span {
@@ -82,17 +75,31 @@ Span SpanAt(const Polygon& polygon, double y) {
 }  // namespace
 
 Trapezoids TrapezoidsWithin(const std::array<DevicePoint, 4>& corners, const DeviceBox& box) {
-  const Polygon polygon = ClipTo(corners, box);
-  std::array<double, 8> heights{};
-  for (std::size_t i = 0; i < polygon.Count; ++i) heights[i] = polygon.Corners[i].Y;
-  const auto end = heights.begin() + static_cast<std::ptrdiff_t>(polygon.Count);
-  std::sort(heights.begin(), end);
+  const Polygon polygon = ClipAcross(corners, box);
   Trapezoids result;
-  for (auto at = heights.begin(); polygon.Count > 2 && at + 1 < end; ++at) {
-    const double top = at[0], bottom = at[1];
-    if (!(top < bottom)) continue;
-    const Span upper = SpanAt(polygon, top), lower = SpanAt(polygon, bottom);
-    result.Items[result.Count++] = {top, bottom, upper.Left, lower.Left, upper.Right, lower.Right};
+  if (polygon.Count <= 2) return result;
+  const auto first = polygon.Corners.begin();
+  const auto last = first + static_cast<std::ptrdiff_t>(polygon.Count);
+  const auto [lowest, highest] = std::minmax_element(
+      first, last, [](const DevicePoint& a, const DevicePoint& b) { return a.Y < b.Y; });
+  const double top = std::max(box.Top, lowest->Y), bottom = std::min(box.Bottom, highest->Y);
+  if (!(top < bottom)) return result;
+  // The corners between the two, and the two themselves.
+  std::array<double, 10> heights{};
+  std::size_t count = 0;
+  heights[count++] = top;
+  for (auto p = first; p != last; ++p)
+    if (p->Y > top && p->Y < bottom) heights[count++] = p->Y;
+  heights[count++] = bottom;
+  std::sort(heights.begin() + 1, heights.begin() + static_cast<std::ptrdiff_t>(count) - 1);
+  // Each height's span once: the bottom of one trapezoid is the top of the next.
+  Span upper = SpanAt(polygon, heights[0]);
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    const double from = heights[i], to = heights[i + 1];
+    if (!(from < to)) continue;
+    const Span lower = SpanAt(polygon, to);
+    result.Items[result.Count++] = {from, to, upper.Left, lower.Left, upper.Right, lower.Right};
+    upper = lower;
   }
   return result;
 }

@@ -100,34 +100,39 @@ void Presenter::Fit() {
 void Presenter::PaintDirty() {
   if (dirty_.IsEmpty()) return;
   PaintFrame(buffer_.Painter(), dirty_.Rects());
-  if (!buffer_.Direct())
-    for (const PixelRect& r : dirty_.Rects()) exposed_.Add(r);
+  if (!buffer_.Direct()) {
+    // Coalesced already: added one by one, they would stay as they are.
+    if (exposed_.IsEmpty())
+      exposed_ = dirty_;
+    else
+      for (const PixelRect& r : dirty_.Rects()) exposed_.Add(r);
+  }
   dirty_.Clear();
 }
 
-// One paint per rectangle: the server's masks for a shape then stay the size of the
-// rectangle, not of the shape's whole bounding box. A top layer that could not be kept is
-// painted with each frame.
+// One paint for all the rectangles, under a clip by them all: the server is sent each copy
+// once and each line in bands of rows, so its masks stay small without a request a rectangle.
+// A top layer that could not be kept is painted with each frame.
 void Presenter::PaintFrame(XRenderCanvas& canvas, const std::vector<PixelRect>& area) {
   const bool onBase = base_.CanPaint();
   const TLayerPlan plan = events_.LayerPlan();
   if (onBase && plan != kept_) PaintLayers(plan);
-  for (const PixelRect& r : area) {
-    canvas.Save();
-    canvas.ClipPixels(r);
-    const TRectF units = UnitsOf(r, scale_);
-    if (!onBase) {
-      events_.Paint(canvas, units, TPaintSpan::Everything());
-    } else {
-      canvas.CopyPixels(base_.Painter());
-      events_.Paint(canvas, units, plan.Middle());
-      if (!top_.CanPaint())
-        events_.Paint(canvas, units, plan.Top());
-      else if (!Intersect(top_.Area(), r).IsEmpty())
-        canvas.ComposePixels(top_.Painter());
-    }
-    canvas.Restore();
+  PixelRect bounds;
+  for (const PixelRect& r : area) bounds = Union(bounds, r);
+  const TRectF units = UnitsOf(bounds, scale_);
+  canvas.Save();
+  canvas.ClipPixels(area);
+  if (!onBase) {
+    events_.Paint(canvas, units, TPaintSpan::Everything());
+  } else {
+    canvas.CopyPixels(base_.Painter());
+    events_.Paint(canvas, units, plan.Middle());
+    if (top_.CanPaint())
+      canvas.ComposePixels(top_.Painter());
+    else
+      events_.Paint(canvas, units, plan.Top());
   }
+  canvas.Restore();
 }
 
 // The top layer's pixmap covers only the pixels its controls may touch.
@@ -146,14 +151,13 @@ void Presenter::PaintLayers(const TLayerPlan& plan) {
 }
 
 void Presenter::CopyExposed() {
-  std::vector<PixelRect> traced;
+  copied_.clear();
   for (const PixelRect& r : exposed_.Rects())
-    if (const PixelRect visible = Intersect(r, Whole()); !visible.IsEmpty()) {
-      buffer_.CopyToWindow(visible);
-      if (tracePaint_) traced.push_back(visible);
-    }
+    if (const PixelRect visible = Intersect(r, Whole()); !visible.IsEmpty())
+      copied_.push_back(visible);
   exposed_.Clear();
-  if (!traced.empty()) TraceCopies(traced);
+  buffer_.CopyToWindow(copied_);
+  if (tracePaint_ && !copied_.empty()) TraceCopies(copied_);
 }
 
 }  // namespace ui::x11

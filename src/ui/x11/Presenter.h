@@ -46,7 +46,7 @@ class Presenter {
   void Fit();
   // Has the form paint the dirty areas, into the buffer or, without one, onto the window.
   void PaintDirty();
-  // Over its base where there is one, each rectangle of `area` on its own.
+  // Over its base where there is one, all rectangles of `area` at once.
   void PaintFrame(XRenderCanvas& canvas, const std::vector<PixelRect>& area);
   void PaintLayers(const TLayerPlan& plan);
   // Copies the exposed areas from the buffer to the window.
@@ -66,6 +66,7 @@ class Presenter {
   bool obscured_ = false;
   DirtyRegion dirty_;    // to paint into the buffer, then copy
   DirtyRegion exposed_;  // to copy from the buffer as it is
+  std::vector<PixelRect> copied_;
   // CLOCK_TRACE_PAINT=1: each update's copies are listed on stderr (bench/soak.sh reads them).
   const bool tracePaint_;
 };

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+
+#include "ui/x11/XRectangle.h"
 
 namespace ui::x11 {
 
@@ -33,6 +36,35 @@ PixelRect Offset(const PixelRect& r, int dx, int dy) {
   return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
 }
 
+// The server's mask for a line's band is the band's rows by the line's extent across them.
+// Measured on Xvfb, a band of up to this many pixels of mask costs the server no more than
+// two requests of half the size would, and the program less.
+constexpr double kMaskPixels = 16384;
+
+// The rows of the bands a line is sent in: fewer requests for a steep line, smaller masks for
+// a slanted one. `across` is the line's run across a row, `thickness` in pixels.
+double BandRows(double across, double thickness) {
+  double rows = 512;
+  while (rows > 16 && rows * (rows * across + thickness * (1 + across)) > kMaskPixels) rows /= 2;
+  return rows;
+}
+
+// Where the convex quadrilateral lies across the rows of `band`.
+DeviceBox ExtentWithin(const std::array<DevicePoint, 4>& corners, const DeviceBox& band) {
+  double left = std::numeric_limits<double>::infinity(), right = -left;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    DevicePoint a = corners[i], b = corners[(i + 1) % corners.size()];
+    if (a.Y > b.Y) std::swap(a, b);
+    if (b.Y < band.Top || a.Y > band.Bottom) continue;
+    const auto xAt = [&](double y) { return a.X + (y - a.Y) * (b.X - a.X) / (b.Y - a.Y); };
+    const double from = a.Y >= band.Top ? a.X : xAt(band.Top);
+    const double to = b.Y <= band.Bottom ? b.X : xAt(band.Bottom);
+    left = std::min({left, from, to});
+    right = std::max({right, from, to});
+  }
+  return {left, band.Top, right, band.Bottom};
+}
+
 }  // namespace
 
 XRenderCanvas::XRenderCanvas(Display* display, ::Drawable drawable, XRenderPictFormat& format,
@@ -44,15 +76,21 @@ XRenderCanvas::XRenderCanvas(Display* display, ::Drawable drawable, XRenderPictF
       scale_(scale),
       area_(area),
       picture_(display, XRenderCreatePicture(display, drawable, &format, 0, nullptr)),
+      copies_(display, XRenderCreatePicture(display, drawable, &format, 0, nullptr)),
+      banded_(display, XRenderCreatePicture(display, drawable, &format, 0, nullptr)),
       mask_(XRenderFindStandardFormat(display, PictStandardA8)) {
   // Deep enough for the control tree; deeper ones grow it.
   states_.reserve(32);
   clips_.reserve(32);
+  regions_.reserve(64);
   states_.push_back(
       {.Matrix = {},
        .Box = {0, 0, static_cast<double>(area.Width()), static_cast<double>(area.Height())},
        .BoxIsClip = true,
-       .Clips = 0});
+       .Clips = 0,
+       .Regions = 0,
+       .Window = std::nullopt,
+       .ClipId = 0});
 }
 
 void XRenderCanvas::Save() { states_.push_back(Current()); }
@@ -81,21 +119,94 @@ void XRenderCanvas::ClipRect(const TRectF& r) {
   clips_.resize(s.Clips);
   clips_.push_back({.Matrix = s.Matrix, .Rect = r, .Window = std::nullopt});
   s.Clips = clips_.size();
+  s.ClipId = ++clipCount_;
   const bool straight = s.Matrix.XY == 0 && s.Matrix.YX == 0;
   Narrow(BoundsOf({PixelOf(r.Left, r.Top), PixelOf(r.Right, r.Top), PixelOf(r.Right, r.Bottom),
                    PixelOf(r.Left, r.Bottom)}),
          straight);
 }
 
-void XRenderCanvas::ClipPixels(const PixelRect& window) {
+// Within a clip by window pixels already, what both cover.
+void XRenderCanvas::ClipPixels(std::span<const PixelRect> window) {
   State& s = Current();
   clips_.resize(s.Clips);
-  clips_.push_back({.Matrix = {}, .Rect = {}, .Window = window});
+  regions_.resize(s.Regions);
+  Region region{regions_.size(), 0};
+  PixelRect bounds;
+  const auto add = [&](const PixelRect& r) {
+    if (r.IsEmpty()) return;
+    regions_.push_back(r);
+    bounds = Union(bounds, r);
+  };
+  for (const PixelRect& r : window) {
+    if (!s.Window) {
+      add(r);
+      continue;
+    }
+    for (std::size_t i = s.Window->Begin; i < s.Window->End; ++i) add(Intersect(regions_[i], r));
+  }
+  region.End = regions_.size();
+  s.Regions = region.End;
+  clips_.push_back({.Matrix = {}, .Rect = {}, .Window = region});
   s.Clips = clips_.size();
-  const PixelRect own = Offset(window, -area_.Left, -area_.Top);
+  // One rectangle is the box's clip alone, and costs nothing more.
+  if (region.End - region.Begin == 1)
+    s.Window.reset();
+  else
+    s.Window = region;
+  s.ClipId = ++clipCount_;
+  const PixelRect own = Offset(bounds, -area_.Left, -area_.Top);
   Narrow({static_cast<double>(own.Left), static_cast<double>(own.Top),
           static_cast<double>(own.Right), static_cast<double>(own.Bottom)},
          true);
+}
+
+namespace {
+
+bool Meet(const PixelRect& r, const DeviceBox& box) {
+  return r.Left < box.Right && r.Right > box.Left && r.Top < box.Bottom && r.Bottom > box.Top;
+}
+
+}  // namespace
+
+PixelRect XRenderCanvas::Near(const DeviceBox& box) {
+  near_.clear();
+  PixelRect covered;
+  const Region& region = *Current().Window;
+  for (std::size_t i = region.Begin; i < region.End; ++i) {
+    const PixelRect r = Offset(regions_[i], -area_.Left, -area_.Top);
+    if (!Meet(r, box)) continue;
+    near_.push_back(r);
+    covered = Union(covered, r);
+  }
+  // From the top down, as the bands go.
+  std::sort(near_.begin(), near_.end(),
+            [](const PixelRect& a, const PixelRect& b) { return a.Top < b.Top; });
+  return covered;
+}
+
+DeviceBox XRenderCanvas::Meeting(const DeviceBox& box) {
+  meeting_.clear();
+  PixelRect covered;
+  for (const PixelRect& r : near_) {
+    if (r.Top >= box.Bottom) break;
+    if (!Meet(r, box)) continue;
+    meeting_.push_back(XRectangleOf(r));
+    covered = Union(covered, r);
+  }
+  return {std::max(box.Left, static_cast<double>(covered.Left)),
+          std::max(box.Top, static_cast<double>(covered.Top)),
+          std::min(box.Right, static_cast<double>(covered.Right)),
+          std::min(box.Bottom, static_cast<double>(covered.Bottom))};
+}
+
+bool XRenderCanvas::RegionMeets(const DeviceBox& box) const {
+  const State& s = states_.back();
+  if (!s.Window) return true;
+  for (std::size_t i = s.Window->Begin; i < s.Window->End; ++i) {
+    if (Meet(Offset(regions_[i], -area_.Left, -area_.Top), box)) return true;
+  }
+  return false;
 }
 
 std::optional<PixelRect> XRenderCanvas::ClipPixelsCovered() const {
@@ -129,8 +240,10 @@ void XRenderCanvas::FillText(const TRectF& box, std::string_view utf8, const TFo
   ThroughCairo([&](cairo::CairoCanvas& c) { c.FillText(box, utf8, font, color); });
 }
 
-// The line's rectangle, flat ends, cut to the clip; a trapezoid covers nothing outside itself,
-// so the picture needs no clip of its own.
+// The line's rectangle, flat ends, cut to the clip, in bands of rows, each with its points
+// within the band, since the server sizes the mask by them. A band is cut to the rectangles of
+// the clip's region that it meets; more than one are given to the server as the clip of the
+// picture the band is drawn on.
 void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaColor color) {
   if (!Current().BoxIsClip || mask_ == nullptr) {
     ThroughCairo([&](cairo::CairoCanvas& c) { c.DrawLine(from, to, thickness, color); });
@@ -144,18 +257,52 @@ void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaCo
   const double nx = -dy / length * half, ny = dx / length * half;
   const std::array corners{PixelOf(from.X + nx, from.Y + ny), PixelOf(to.X + nx, to.Y + ny),
                            PixelOf(to.X - nx, to.Y - ny), PixelOf(from.X - nx, from.Y - ny)};
-  // Most rectangles of a frame hold none of most lines.
+  // Most lines of a frame lie outside most of it.
   const DeviceBox bounds = BoundsOf(corners), &clip = Current().Box;
   if (bounds.Right <= clip.Left || bounds.Left >= clip.Right || bounds.Bottom <= clip.Top ||
       bounds.Top >= clip.Bottom)
     return;
-  const Trapezoids pieces = TrapezoidsWithin(corners, clip);
-  if (pieces.Count == 0) return;
-  std::array<XTrapezoid, pieces.Items.size()> traps{};
-  for (std::size_t i = 0; i < pieces.Count; ++i) traps[i] = XTrapezoidOf(pieces.Items[i]);
-  BeforeOwnRequest();
-  XRenderCompositeTrapezoids(display_, PictOpOver, Fill(color), picture_.get(), mask_, 0, 0,
-                             traps.data(), static_cast<int>(pieces.Count));
+  const bool inRegion = Current().Window.has_value();
+  double top = std::max(bounds.Top, clip.Top), bottom = std::min(bounds.Bottom, clip.Bottom);
+  if (inRegion) {
+    const PixelRect near = Near(bounds);
+    if (near_.empty()) return;
+    top = std::max(top, static_cast<double>(near.Top));
+    bottom = std::min(bottom, static_cast<double>(near.Bottom));
+  }
+  const double alongX = corners[1].X - corners[0].X, alongY = corners[1].Y - corners[0].Y;
+  const double across =
+      alongY == 0 ? std::numeric_limits<double>::infinity() : std::abs(alongX / alongY);
+  const double thickX = corners[3].X - corners[0].X, thickY = corners[3].Y - corners[0].Y;
+  const double rows = BandRows(across, std::sqrt(thickX * thickX + thickY * thickY));
+  // From the line's own top, on whole rows: a short line is one band.
+  for (double y = std::floor(top); y < bottom; y += rows) {
+    const DeviceBox extent = ExtentWithin(
+        corners, {clip.Left, std::max(y, clip.Top), clip.Right, std::min(y + rows, clip.Bottom)});
+    DeviceBox band{std::max(extent.Left, clip.Left), extent.Top, std::min(extent.Right, clip.Right),
+                   extent.Bottom};
+    if (inRegion) {
+      band = Meeting(band);
+      if (meeting_.empty()) continue;
+    }
+    // A line that lies within the band across needs cutting by its rows only, which costs less.
+    if (extent.Left >= band.Left && extent.Right <= band.Right) {
+      band.Left = -std::numeric_limits<double>::infinity();
+      band.Right = std::numeric_limits<double>::infinity();
+    }
+    const Trapezoids pieces = TrapezoidsWithin(corners, band);
+    if (pieces.Count == 0) continue;
+    std::array<XTrapezoid, pieces.Items.size()> traps{};
+    for (std::size_t i = 0; i < pieces.Count; ++i) traps[i] = XTrapezoidOf(pieces.Items[i]);
+    BeforeOwnRequest();
+    ::Picture target = picture_.get();
+    if (inRegion && meeting_.size() > 1) {
+      SetClip(banded_.get(), bandedClip_, meeting_);
+      target = banded_.get();
+    }
+    XRenderCompositeTrapezoids(display_, PictOpOver, Fill(color), target, mask_, 0, 0, traps.data(),
+                               static_cast<int>(pieces.Count));
+  }
 }
 
 void XRenderCanvas::CopyPixels(const XRenderCanvas& source) { Composite(PictOpSrc, source); }
@@ -168,8 +315,12 @@ void XRenderCanvas::Composite(int op, const XRenderCanvas& source) {
   if (!covered) return;
   const PixelRect window = Intersect(Offset(*covered, area_.Left, area_.Top), source.area_);
   if (window.Left >= window.Right || window.Top >= window.Bottom) return;
+  const PixelRect own = Offset(window, -area_.Left, -area_.Top);
+  if (!RegionMeets({static_cast<double>(own.Left), static_cast<double>(own.Top),
+                    static_cast<double>(own.Right), static_cast<double>(own.Bottom)}))
+    return;
   BeforeOwnRequest();
-  XRenderComposite(display_, op, source.picture_.get(), None, picture_.get(),
+  XRenderComposite(display_, op, source.picture_.get(), None, ClippedForCopies(),
                    window.Left - source.area_.Left, window.Top - source.area_.Top, 0, 0,
                    window.Left - area_.Left, window.Top - area_.Top,
                    static_cast<unsigned>(window.Width()), static_cast<unsigned>(window.Height()));
@@ -180,7 +331,7 @@ void XRenderCanvas::Clear() {
   if (!covered) return;
   BeforeOwnRequest();
   const XRenderColor transparent{0, 0, 0, 0};
-  XRenderFillRectangle(display_, PictOpSrc, picture_.get(), &transparent, covered->Left,
+  XRenderFillRectangle(display_, PictOpSrc, ClippedForCopies(), &transparent, covered->Left,
                        covered->Top, static_cast<unsigned>(covered->Width()),
                        static_cast<unsigned>(covered->Height()));
 }
@@ -210,7 +361,8 @@ void XRenderCanvas::ThroughCairo(Draw&& draw) {
   for (std::size_t i = 0; i < s.Clips; ++i) {
     const Clip& clip = clips_[i];
     if (clip.Window) {
-      cairo_.ClipPixels({&*clip.Window, 1});
+      cairo_.ClipPixels(
+          {regions_.data() + clip.Window->Begin, clip.Window->End - clip.Window->Begin});
     } else {
       cairo_.SetMatrix(clip.Matrix);
       cairo_.ClipRect(clip.Rect);
@@ -226,6 +378,36 @@ void XRenderCanvas::BeforeOwnRequest() {
   if (cairoDrew_) cairo_surface_flush(&surface_);
   cairoDrew_ = false;
   ownDrew_ = true;
+}
+
+// The region's rectangles within the clip's whole pixels, worked out once a clip.
+::Picture XRenderCanvas::ClippedForCopies() {
+  const State& s = Current();
+  if (!s.Window) return picture_.get();
+  if (s.ClipId == copiesClipId_) return copies_.get();
+  copiesClipId_ = s.ClipId;
+  wanted_.clear();
+  if (const std::optional<PixelRect> covered = ClipPixelsCovered())
+    for (std::size_t i = s.Window->Begin; i < s.Window->End; ++i) {
+      const PixelRect r = Intersect(Offset(regions_[i], -area_.Left, -area_.Top), *covered);
+      if (!r.IsEmpty()) wanted_.push_back(XRectangleOf(r));
+    }
+  SetClip(copies_.get(), copiesClip_, wanted_);
+  return copies_.get();
+}
+
+void XRenderCanvas::SetClip(::Picture picture, std::optional<std::vector<XRectangle>>& sent,
+                            const std::vector<XRectangle>& wanted) {
+  const auto same = [](const XRectangle& a, const XRectangle& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+  };
+  if (sent && std::equal(sent->begin(), sent->end(), wanted.begin(), wanted.end(), same)) return;
+  XRenderSetPictureClipRectangles(display_, picture, 0, 0, wanted.data(),
+                                  static_cast<int>(wanted.size()));
+  if (sent)
+    *sent = wanted;
+  else
+    sent = wanted;
 }
 
 }  // namespace ui::x11

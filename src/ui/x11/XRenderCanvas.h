@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -23,8 +24,10 @@ using PictureHandle = XResource<::Picture, XRenderFreePicture>;
 // laying the kept top over it) goes to the server as XRender requests without Cairo, and
 // straight lines go as the trapezoids that cover what lies of them within the clip: for a
 // short hand Cairo's stroker costs the program more than the rest of a frame, and the server
-// sizes its mask by the points it is sent. Everything else, and a line under a turned clip,
-// Cairo draws under the same transform and clip.
+// sizes its mask by the points it is sent. A clip by window pixels may be many rectangles: the
+// server is given them as the picture's clip, so that a frame's copies take one request each
+// and a line is sent once, in bands of rows, whatever the number of rectangles. Everything
+// else, and a line under a turned clip, Cairo draws under the same transform and clip.
 class XRenderCanvas final : public Canvas {
  public:
   // `surface` is Cairo's surface on `drawable`, in `format`, with the window's scale and the
@@ -45,8 +48,8 @@ class XRenderCanvas final : public Canvas {
   void FillText(const TRectF& box, std::string_view utf8, const TFontSpec& font,
                 TAlphaColor color) override;
 
-  // Clips to a rectangle of the window's pixels, whatever the transform.
-  void ClipPixels(const PixelRect& window);
+  // Clips to what the rectangles of the window's pixels cover, whatever the transform.
+  void ClipPixels(std::span<const PixelRect> window);
   // Replaces what lies within the clip with what another buffer holds there.
   void CopyPixels(const XRenderCanvas& source);
   // Lays another buffer's pixels, with their coverage, over what lies within the clip.
@@ -55,18 +58,27 @@ class XRenderCanvas final : public Canvas {
   void Clear();
 
  private:
+  // Rectangles of regions_, in the window's pixels.
+  struct Region {
+    std::size_t Begin = 0, End = 0;
+  };
   // A clip as it was asked for, to be given to Cairo as well.
   struct Clip {
     TMatrix Matrix;
     TRectF Rect;
-    std::optional<PixelRect> Window;  // a clip by window pixels instead
+    std::optional<Region> Window;  // a clip by window pixels instead
   };
   struct State {
     TMatrix Matrix;  // to window units
-    // Within the clip, in the drawable's pixels; exact unless a clip was turned.
+    // Within the clip, in the drawable's pixels; exact unless a clip was turned. Within a
+    // region too, when there is one: the picture's clip on the server holds to that.
     DeviceBox Box;
     bool BoxIsClip = true;
     std::size_t Clips = 0;
+    std::size_t Regions = 0;  // of regions_, what its clips hold
+    // All clips by window pixels, intersected; none when that is one rectangle, the box.
+    std::optional<Region> Window;
+    unsigned ClipId = 0;  // new with each clip
   };
 
   State& Current() { return states_.back(); }
@@ -78,18 +90,40 @@ class XRenderCanvas final : public Canvas {
   ::Picture Fill(TAlphaColor color);
   template <class Draw>
   void ThroughCairo(Draw&& draw);
+  // Whether any rectangle of the region meets the box, in the drawable's pixels.
+  bool RegionMeets(const DeviceBox& box) const;
+  // The region's rectangles that meet the box, into near_ from the top down, in the
+  // drawable's pixels; and what they cover together.
+  PixelRect Near(const DeviceBox& box);
+  // Those of near_ that meet the box, into meeting_; and what they cover of it.
+  DeviceBox Meeting(const DeviceBox& box);
   // Cairo's requests and ours go to the server in the order they were made.
   void BeforeOwnRequest();
+  // The picture for copies, held to the current state's region.
+  ::Picture ClippedForCopies();
+  // Gives a picture a clip, unless it has that one already.
+  void SetClip(::Picture picture, std::optional<std::vector<XRectangle>>& sent,
+               const std::vector<XRectangle>& wanted);
 
   Display* display_;
   cairo_surface_t& surface_;
   cairo::CairoCanvas cairo_;
   double scale_;
   PixelRect area_;
-  PictureHandle picture_;
+  PictureHandle picture_;  // unclipped: lines are cut to their bands exactly
+  PictureHandle copies_;   // under the region's clip
+  PictureHandle banded_;   // a line's band that meets more than one rectangle, under theirs
   XRenderPictFormat* mask_;
   std::vector<State> states_;
   std::vector<Clip> clips_;
+  std::vector<PixelRect> regions_;
+  unsigned clipCount_ = 0;
+  // What each clipped picture's clip on the server is, none while it has none.
+  std::optional<std::vector<XRectangle>> copiesClip_, bandedClip_;
+  unsigned copiesClipId_ = 0;  // the state's clip that copies_'s was worked out for
+  std::vector<XRectangle> wanted_;
+  std::vector<PixelRect> near_;
+  std::vector<XRectangle> meeting_;
   std::vector<std::pair<TAlphaColor, PictureHandle>> fills_;
   bool cairoDrew_ = false;
   bool ownDrew_ = false;
