@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "ui/Types.h"
@@ -19,20 +18,6 @@ struct PixelRect {
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
   friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
-
-// Inline: a frame's dirty rectangles go through them many times.
-inline PixelRect Union(const PixelRect& a, const PixelRect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-          std::max(a.Bottom, b.Bottom)};
-}
-
-inline PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
-  const PixelRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-                    std::min(a.Bottom, b.Bottom)};
-  return r.IsEmpty() ? PixelRect{} : r;
-}
 
 // The smallest rectangle of whole pixels that covers an area in device-independent units at
 // `scale` pixels per unit: outwards, so that antialiased edges are covered too. Edges are held

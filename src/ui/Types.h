@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
+#include <type_traits>
 
 namespace ui {
 
@@ -37,17 +39,30 @@ struct TRectF {
   friend bool operator==(const TRectF&, const TRectF&) = default;
 };
 
-inline TRectF Union(const TRectF& a, const TRectF& b) {
+// A rectangle given by its four edges: TRectF in units, PixelRect in pixels.
+template <class R>
+concept EdgeRect = requires(const R& r) {
+  r.Left;
+  r.Top;
+  r.Right;
+  r.Bottom;
+  { r.IsEmpty() } -> std::same_as<bool>;
+};
+
+// The type comes from the first argument alone, so the second may be given in braces.
+template <EdgeRect R>
+R Union(const R& a, const std::type_identity_t<R>& b) {
   if (a.IsEmpty()) return b;
   if (b.IsEmpty()) return a;
   return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
           std::max(a.Bottom, b.Bottom)};
 }
 
-inline TRectF Intersect(const TRectF& a, const TRectF& b) {
-  TRectF r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-           std::min(a.Bottom, b.Bottom)};
-  return r.IsEmpty() ? TRectF{} : r;
+template <EdgeRect R>
+R Intersect(const R& a, const std::type_identity_t<R>& b) {
+  const R r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
+  return r.IsEmpty() ? R{} : r;
 }
 
 // Outer rectangle of a native window in screen pixels, frame included.

@@ -21,15 +21,10 @@ XTrapezoid XTrapezoidOf(const Trapezoid& t) {
           {{Fixed(t.RightAtTop), Fixed(t.Top)}, {Fixed(t.RightAtBottom), Fixed(t.Bottom)}}};
 }
 
-DeviceBox BoundsOf(const std::array<DevicePoint, 4>& corners) {
-  DeviceBox box{corners[0].X, corners[0].Y, corners[0].X, corners[0].Y};
-  for (const DevicePoint& p : corners) {
-    box.Left = std::min(box.Left, p.X);
-    box.Top = std::min(box.Top, p.Y);
-    box.Right = std::max(box.Right, p.X);
-    box.Bottom = std::max(box.Bottom, p.Y);
-  }
-  return box;
+DeviceBox BoundsOf(const std::array<DevicePoint, 4>& c) {
+  const auto [left, right] = std::minmax({c[0].X, c[1].X, c[2].X, c[3].X});
+  const auto [top, bottom] = std::minmax({c[0].Y, c[1].Y, c[2].Y, c[3].Y});
+  return {left, top, right, bottom};
 }
 
 PixelRect Offset(const PixelRect& r, int dx, int dy) {
