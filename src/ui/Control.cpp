@@ -38,7 +38,7 @@ void TControl::Attach(ControlHost& host) {
   host_ = &host;
   Placed();
   for (TControl* child : children_) child->Attach(host);
-  Repaint();
+  MarkForRepaint();
 }
 
 void TControl::SetPositionX(float x) {
@@ -140,7 +140,7 @@ TRectF TControl::Clipped(const TRectF& area, const std::optional<TRectF>& clip) 
 }
 
 // A control with children, or one whose bounding box wastes little, is marked whole.
-void TControl::Repaint() const {
+void TControl::MarkForRepaint() const {
   if (!host_) return;
   const TMatrix matrix = ClientMatrix();
   const float length = std::max(width_, height_);

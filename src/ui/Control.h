@@ -90,14 +90,14 @@ class TControl : public TComponent {
   // Applies a change that may alter what the control covers on screen.
   template <class Apply>
   void Change(Apply&& apply) {
-    Repaint();
+    MarkForRepaint();
     apply();
     localMatrix_ = MakeLocalMatrix();
     ForgetAreas();
-    Repaint();
+    MarkForRepaint();
   }
   // Marks the control for repainting where it stands; for changes of look only.
-  void Repaint() const;
+  void MarkForRepaint() const;
 
  private:
   // Worked out once a change, since painting asks for them for every dirty rectangle.

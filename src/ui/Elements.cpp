@@ -11,13 +11,13 @@ namespace ui {
 void TShape::SetStrokeColor(TAlphaColor color) {
   if (strokeColor_ == color) return;
   strokeColor_ = color;
-  Repaint();
+  MarkForRepaint();
 }
 
 void TShape::SetStrokeThickness(float thickness) {
   if (strokeThickness_ == thickness) return;
   strokeThickness_ = thickness;
-  Repaint();
+  MarkForRepaint();
 }
 
 TRectF TShape::ShapeRect() const {
@@ -40,7 +40,7 @@ void TCircle::Paint(Canvas& canvas) const {
 void TLine::SetLineType(TLineType type) {
   if (lineType_ == type) return;
   lineType_ = type;
-  Repaint();
+  MarkForRepaint();
 }
 
 void TLine::Paint(Canvas& canvas) const {
@@ -71,19 +71,19 @@ void TPanel::Paint(Canvas& canvas) const {
 void TText::SetText(std::string utf8) {
   if (text_ == utf8) return;
   text_ = std::move(utf8);
-  Repaint();
+  MarkForRepaint();
 }
 
 void TText::SetColor(TAlphaColor color) {
   if (color_ == color) return;
   color_ = color;
-  Repaint();
+  MarkForRepaint();
 }
 
 void TText::SetFontSize(float size) {
   if (font_.Size == size) return;
   font_.Size = size;
-  Repaint();
+  MarkForRepaint();
 }
 
 void TText::Placed() {

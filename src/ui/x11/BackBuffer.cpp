@@ -70,21 +70,20 @@ void BackBuffer::Release() {
   pixmap_ = {};
 }
 
-bool BackBuffer::Fit(const PixelRect& area) {
-  if (surface_ && area == area_) return false;
+void BackBuffer::Fit(const PixelRect& area) {
+  if (Fits(area)) return;
   Release();
   area_ = area;
   const bool allocated = AllocatePixmap(area.Width(), area.Height());
-  if (!allocated && tooLarge_ == TooLarge::DrawNothing) return true;
+  if (!allocated && tooLarge_ == TooLarge::DrawNothing) return;
   XRenderPictFormat* format = Format();
-  if (format == nullptr) return true;
+  if (format == nullptr) return;
   const ::Drawable target = allocated ? pixmap_.get() : window_;
   surface_ = CreateSurface(target, *format);
-  if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) return true;
+  if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) return;
   cairo_surface_set_device_scale(surface_.get(), scale_, scale_);
   cairo_surface_set_device_offset(surface_.get(), -area.Left, -area.Top);
   canvas_.emplace(display_, target, *format, *surface_, fonts_, scale_, area);
-  return true;
 }
 
 XRenderPictFormat* BackBuffer::Format() const {

@@ -37,9 +37,11 @@ class BackBuffer {
   BackBuffer(const BackBuffer&) = delete;
   BackBuffer& operator=(const BackBuffer&) = delete;
 
-  // Sizes the buffer to an area of the window; true when it was made anew and holds nothing yet.
+  // Whether the buffer stands for this area of the window already.
+  bool Fits(const PixelRect& area) const { return surface_ && area == area_; }
+  // Makes the buffer anew for an area of the window, holding nothing yet, unless it Fits.
   // A size Cairo cannot draw at leaves no painter; the next size is tried afresh.
-  bool Fit(const PixelRect& area);
+  void Fit(const PixelRect& area);
   bool CanPaint() const { return canvas_.has_value(); }
   // Drawing goes straight to the window, so exposed parts must be painted, not copied.
   bool Direct() const { return !pixmap_; }

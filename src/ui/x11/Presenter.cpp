@@ -71,7 +71,7 @@ void Presenter::Update() {
 // Painting waits while nobody can see the window; the damage is kept for later.
 void Presenter::PaintDue() {
   if (!viewable_ || obscured_ || (dirty_.IsEmpty() && exposed_.IsEmpty())) return;
-  Fit();
+  FitBuffers();
   // The damage waits for a size the buffer can be made at.
   if (!buffer_.CanPaint()) return;
   if (buffer_.Direct()) {
@@ -83,8 +83,9 @@ void Presenter::PaintDue() {
 }
 
 // A window drawn on directly has no buffer to copy from, so it keeps no layers either.
-void Presenter::Fit() {
-  if (!buffer_.Fit(Whole())) return;
+void Presenter::FitBuffers() {
+  if (buffer_.Fits(Whole())) return;
+  buffer_.Fit(Whole());
   dirty_.Clear();
   dirty_.Add(Whole());
   kept_.reset();

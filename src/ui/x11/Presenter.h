@@ -42,8 +42,8 @@ class Presenter {
 
  private:
   void PaintDue();
-  // Sizes the buffer and the base to the window.
-  void Fit();
+  // Sizes the buffer and the base to the window; a new buffer makes all of it due.
+  void FitBuffers();
   // Has the form paint the dirty areas, into the buffer or, without one, onto the window.
   void PaintDirty();
   // Over its base where there is one, all rectangles of `area` at once.
