@@ -49,9 +49,10 @@ concept EdgeRect = requires(const R& r) {
   { r.IsEmpty() } -> std::same_as<bool>;
 };
 
-// The type comes from the first argument alone, so the second may be given in braces.
+// The type comes from the first argument alone, so the second may be given in braces. Inline:
+// a frame's dirty rectangles go through them many times.
 template <EdgeRect R>
-R Union(const R& a, const std::type_identity_t<R>& b) {
+inline R Union(const R& a, const std::type_identity_t<R>& b) {
   if (a.IsEmpty()) return b;
   if (b.IsEmpty()) return a;
   return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
@@ -59,7 +60,7 @@ R Union(const R& a, const std::type_identity_t<R>& b) {
 }
 
 template <EdgeRect R>
-R Intersect(const R& a, const std::type_identity_t<R>& b) {
+inline R Intersect(const R& a, const std::type_identity_t<R>& b) {
   const R r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
             std::min(a.Bottom, b.Bottom)};
   return r.IsEmpty() ? R{} : r;
