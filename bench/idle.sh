@@ -210,7 +210,7 @@ callgrind=(valgrind --tool=callgrind --callgrind-out-file="$SESSION_TMP/callgrin
 
 # instructions PID: what it has executed since it was last zeroed; its counts start again.
 instructions() {
-  callgrind_control --dump "$1" >/dev/null
+  callgrind_control --dump "$1" >/dev/null 2>&1
   local dumps=("$SESSION_TMP"/callgrind."$1".*)
   awk '/^(summary|totals):/ {n = $2} END {print n}' "$(ls -t "${dumps[@]}" | head -1)"
 }
@@ -233,7 +233,7 @@ count_instructions() {
   process[xclock]=$LAUNCHED_PID
   session_defer "session_stop_pid $LAUNCHED_PID"
   sleep $((settle * 4))
-  for pid in "${process[@]}"; do callgrind_control --zero "$pid" >/dev/null; done
+  for pid in "${process[@]}"; do callgrind_control --zero "$pid" >/dev/null 2>&1; done
   sleep "$seconds"
   echo "$label: millions of instructions per minute, after $((settle * 4)) s to settle, over ${seconds} s:"
   printf '  %-12s %12s %12s %8s
