@@ -21,4 +21,10 @@ TRectF UnitsOf(const PixelRect& pixels, double scale) {
   return {units(pixels.Left), units(pixels.Top), units(pixels.Right), units(pixels.Bottom)};
 }
 
+PixelRect BoundsOf(std::span<const PixelRect> rects) {
+  PixelRect bounds;
+  for (const PixelRect& r : rects) bounds = Union(bounds, r);
+  return bounds;
+}
+
 }  // namespace ui

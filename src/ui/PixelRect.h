@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "ui/Types.h"
 
@@ -24,6 +25,9 @@ struct PixelRect {
 // to a billion pixels either way, far beyond any screen and safe in 32-bit arithmetic.
 PixelRect PixelsCovering(const TRectF& units, double scale);
 TRectF UnitsOf(const PixelRect& pixels, double scale);
+
+// The one rectangle that holds them all; empty for none.
+PixelRect BoundsOf(std::span<const PixelRect> rects);
 
 // A pixel coordinate held to that range.
 std::int32_t ClampedPixels(double pixels);

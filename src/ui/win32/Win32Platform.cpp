@@ -32,7 +32,7 @@ class Win32Platform;
 
 // The program's name as Explorer shows it, the title of its messages: its file's stem, read in
 // UTF-16, since argv[0] holds only what the ANSI code page can; else the name it was given.
-std::wstring ProgramTitle(const TAppIdentity& identity) {
+std::wstring ProgramTitle(std::string_view givenName) {
   try {
     const std::wstring path = ModuleFileName(nullptr);
     std::wstring_view name = std::wstring_view(path).substr(path.find_last_of(L"\\/:") + 1);
@@ -40,7 +40,7 @@ std::wstring ProgramTitle(const TAppIdentity& identity) {
       name = name.substr(0, dot);
     return std::wstring(name);
   } catch (const std::exception&) {
-    return Widen(identity.Name);
+    return Widen(givenName);
   }
 }
 
@@ -93,7 +93,7 @@ class Win32Platform final : public Platform {
  private:
   static TWindowsVersion WindowsVersion();
 
-  std::wstring title_;  // of its messages: the program's name
+  std::string name_;  // as it was given, should its file's name not be had
   TWindowsVersion version_ = WindowsVersion();
   Direct2D direct2D_;
   DirectWriteText text_;
@@ -119,7 +119,7 @@ void Win32Timer::Start(std::uint32_t intervalMs) { id_ = platform_.StartTimer(id
 void Win32Timer::Stop() { id_ = platform_.StopTimer(id_); }
 
 Win32Platform::Win32Platform(const TAppIdentity& identity)
-    : title_(ProgramTitle(identity)),
+    : name_(identity.Name),
       icons_(Widen(identity.Icon.ResourceName)),
       frameClass_(Widen(identity.WindowClass + ".Frame"), &RoutedWindowProc<Win32Window>,
                   CS_HREDRAW | CS_VREDRAW, icons_.Shared(), background_.get()),
@@ -200,7 +200,8 @@ TTimeOfDay Win32Platform::LocalTime() {
 FilePath Win32Platform::ExecutablePath() { return ModuleFileName(nullptr); }
 
 void Win32Platform::ShowError(std::string_view message) {
-  MessageBoxW(GetActiveWindow(), Widen(message).c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+  MessageBoxW(GetActiveWindow(), Widen(message).c_str(), ProgramTitle(name_).c_str(),
+              MB_OK | MB_ICONERROR);
 }
 
 }  // namespace

@@ -104,21 +104,16 @@ cairo::SurfacePtr BackBuffer::CreateSurface(::Drawable target, XRenderPictFormat
 void BackBuffer::CopyToWindow(std::span<const PixelRect> area) {
   cairo_surface_flush(surface_.get());
   if (Direct() || area.empty()) return;
-  if (area.size() == 1) {
-    const PixelRect& r = area.front();
-    XCopyArea(display_, pixmap_.get(), window_, gc_.get(), r.Left, r.Top,
-              static_cast<unsigned>(r.Width()), static_cast<unsigned>(r.Height()), r.Left, r.Top);
-    return;
+  GC gc = gc_.get();
+  if (area.size() > 1) {
+    copied_.clear();
+    for (const PixelRect& r : area) copied_.push_back(XRectangleOf(r));
+    XSetClipRectangles(display_, clippedGc_.get(), 0, 0, copied_.data(),
+                       static_cast<int>(copied_.size()), Unsorted);
+    gc = clippedGc_.get();
   }
-  copied_.clear();
-  PixelRect bounds;
-  for (const PixelRect& r : area) {
-    copied_.push_back(XRectangleOf(r));
-    bounds = Union(bounds, r);
-  }
-  XSetClipRectangles(display_, clippedGc_.get(), 0, 0, copied_.data(),
-                     static_cast<int>(copied_.size()), Unsorted);
-  XCopyArea(display_, pixmap_.get(), window_, clippedGc_.get(), bounds.Left, bounds.Top,
+  const PixelRect bounds = BoundsOf(area);
+  XCopyArea(display_, pixmap_.get(), window_, gc, bounds.Left, bounds.Top,
             static_cast<unsigned>(bounds.Width()), static_cast<unsigned>(bounds.Height()),
             bounds.Left, bounds.Top);
 }

@@ -35,11 +35,7 @@ void DirtyRegion::Add(PixelRect r) {
     }
   }
   rects_.push_back(r);
-  if (rects_.size() > kMaxRects) {
-    PixelRect all;
-    for (const PixelRect& each : rects_) all = Union(all, each);
-    rects_.assign(1, all);
-  }
+  if (rects_.size() > kMaxRects) rects_.assign(1, BoundsOf(rects_));
 }
 
 }  // namespace ui::x11

@@ -118,9 +118,7 @@ void Presenter::PaintFrame(XRenderCanvas& canvas, const std::vector<PixelRect>& 
   const bool onBase = base_.CanPaint();
   const TLayerPlan plan = events_.LayerPlan();
   if (onBase && plan != kept_) PaintLayers(plan);
-  PixelRect bounds;
-  for (const PixelRect& r : area) bounds = Union(bounds, r);
-  const TRectF units = UnitsOf(bounds, scale_);
+  const TRectF units = UnitsOf(BoundsOf(area), scale_);
   canvas.Save();
   canvas.ClipPixels(area);
   if (!onBase) {

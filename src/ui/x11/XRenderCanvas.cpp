@@ -84,8 +84,7 @@ XRenderCanvas::XRenderCanvas(Display* display, ::Drawable drawable, XRenderPictF
        .BoxIsClip = true,
        .Clips = 0,
        .Regions = 0,
-       .Window = std::nullopt,
-       .ClipId = 0});
+       .Window = std::nullopt});
 }
 
 void XRenderCanvas::Save() { states_.push_back(Current()); }
@@ -114,7 +113,6 @@ void XRenderCanvas::ClipRect(const TRectF& r) {
   clips_.resize(s.Clips);
   clips_.push_back({.Matrix = s.Matrix, .Rect = r, .Window = std::nullopt});
   s.Clips = clips_.size();
-  s.ClipId = ++clipCount_;
   const bool straight = s.Matrix.XY == 0 && s.Matrix.YX == 0;
   Narrow(BoundsOf({PixelOf(r.Left, r.Top), PixelOf(r.Right, r.Top), PixelOf(r.Right, r.Bottom),
                    PixelOf(r.Left, r.Bottom)}),
@@ -149,7 +147,6 @@ void XRenderCanvas::ClipPixels(std::span<const PixelRect> window) {
     s.Window.reset();
   else
     s.Window = region;
-  s.ClipId = ++clipCount_;
   const PixelRect own = Offset(bounds, -area_.Left, -area_.Top);
   Narrow({static_cast<double>(own.Left), static_cast<double>(own.Top),
           static_cast<double>(own.Right), static_cast<double>(own.Bottom)},
@@ -379,8 +376,6 @@ void XRenderCanvas::BeforeOwnRequest() {
 ::Picture XRenderCanvas::ClippedForCopies() {
   const State& s = Current();
   if (!s.Window) return picture_.get();
-  if (s.ClipId == copiesClipId_) return copies_.get();
-  copiesClipId_ = s.ClipId;
   wanted_.clear();
   if (const std::optional<PixelRect> covered = ClipPixelsCovered())
     for (std::size_t i = s.Window->Begin; i < s.Window->End; ++i) {
@@ -399,10 +394,7 @@ void XRenderCanvas::SetClip(::Picture picture, std::optional<std::vector<XRectan
   if (sent && std::equal(sent->begin(), sent->end(), wanted.begin(), wanted.end(), same)) return;
   XRenderSetPictureClipRectangles(display_, picture, 0, 0, wanted.data(),
                                   static_cast<int>(wanted.size()));
-  if (sent)
-    *sent = wanted;
-  else
-    sent = wanted;
+  sent = wanted;
 }
 
 }  // namespace ui::x11

@@ -78,7 +78,6 @@ class XRenderCanvas final : public Canvas {
     std::size_t Regions = 0;  // of regions_, what its clips hold
     // All clips by window pixels, intersected; none when that is one rectangle, the box.
     std::optional<Region> Window;
-    unsigned ClipId = 0;  // new with each clip
   };
 
   State& Current() { return states_.back(); }
@@ -117,10 +116,8 @@ class XRenderCanvas final : public Canvas {
   std::vector<State> states_;
   std::vector<Clip> clips_;
   std::vector<PixelRect> regions_;
-  unsigned clipCount_ = 0;
   // What each clipped picture's clip on the server is, none while it has none.
   std::optional<std::vector<XRectangle>> copiesClip_, bandedClip_;
-  unsigned copiesClipId_ = 0;  // the state's clip that copies_'s was worked out for
   std::vector<XRectangle> wanted_;
   std::vector<PixelRect> near_;
   std::vector<XRectangle> meeting_;
