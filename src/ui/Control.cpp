@@ -1,6 +1,7 @@
 #include "ui/Control.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ui {
 
@@ -155,11 +156,20 @@ void TControl::MarkForRepaint() const {
   const bool alongWidth = width_ >= height_;
   const float step = length / static_cast<float>(pieces);
   const std::optional<TRectF> clip = ParentsClip();
+  // The box's two corners across it at `at` along it; each piece shares its first two with
+  // the piece before.
+  const auto across = [&](float at) -> std::array<TPointF, 2> {
+    if (alongWidth) return {matrix.Map(at, 0), matrix.Map(at, height_)};
+    return {matrix.Map(0, at), matrix.Map(width_, at)};
+  };
+  std::array<TPointF, 2> start = across(0);
   for (int i = 0; i < pieces; ++i) {
-    const float from = step * static_cast<float>(i);
-    const float to = i + 1 == pieces ? length : from + step;
-    const TRectF piece = alongWidth ? TRectF{from, 0, to, height_} : TRectF{0, from, width_, to};
-    Invalidate(Clipped(Grow(matrix.MapBounds(piece), kAntialiasMargin), clip));
+    const float to = i + 1 == pieces ? length : step * static_cast<float>(i + 1);
+    const std::array<TPointF, 2> end = across(to);
+    const auto [left, right] = std::minmax({start[0].X, start[1].X, end[0].X, end[1].X});
+    const auto [top, bottom] = std::minmax({start[0].Y, start[1].Y, end[0].Y, end[1].Y});
+    Invalidate(Clipped(Grow({left, top, right, bottom}, kAntialiasMargin), clip));
+    start = end;
   }
 }
 

@@ -155,8 +155,16 @@ void XRenderCanvas::ClipPixels(std::span<const PixelRect> window) {
 
 namespace {
 
-bool Meet(const PixelRect& r, const DeviceBox& box) {
-  return r.Left < box.Right && r.Right > box.Left && r.Top < box.Bottom && r.Bottom > box.Top;
+// The whole pixels a box touches: a rectangle of pixels meets the box when it meets them.
+PixelRect Touched(const DeviceBox& box) {
+  return {static_cast<std::int32_t>(std::floor(box.Left)),
+          static_cast<std::int32_t>(std::floor(box.Top)),
+          static_cast<std::int32_t>(std::ceil(box.Right)),
+          static_cast<std::int32_t>(std::ceil(box.Bottom))};
+}
+
+bool Meet(const PixelRect& a, const PixelRect& b) {
+  return a.Left < b.Right && a.Right > b.Left && a.Top < b.Bottom && a.Bottom > b.Top;
 }
 
 }  // namespace
@@ -165,11 +173,11 @@ PixelRect XRenderCanvas::Near(const DeviceBox& box) {
   near_.clear();
   PixelRect covered;
   const Region& region = *Current().Window;
+  const PixelRect touched = Offset(Touched(box), area_.Left, area_.Top);
   for (std::size_t i = region.Begin; i < region.End; ++i) {
-    const PixelRect r = Offset(regions_[i], -area_.Left, -area_.Top);
-    if (!Meet(r, box)) continue;
-    near_.push_back(r);
-    covered = Union(covered, r);
+    if (!Meet(regions_[i], touched)) continue;
+    near_.push_back(Offset(regions_[i], -area_.Left, -area_.Top));
+    covered = Union(covered, near_.back());
   }
   // From the top down, as the bands go.
   std::sort(near_.begin(), near_.end(),
@@ -180,9 +188,10 @@ PixelRect XRenderCanvas::Near(const DeviceBox& box) {
 DeviceBox XRenderCanvas::Meeting(const DeviceBox& box) {
   meeting_.clear();
   PixelRect covered;
+  const PixelRect touched = Touched(box);
   for (const PixelRect& r : near_) {
-    if (r.Top >= box.Bottom) break;
-    if (!Meet(r, box)) continue;
+    if (r.Top >= touched.Bottom) break;
+    if (!Meet(r, touched)) continue;
     meeting_.push_back(XRectangleOf(r));
     covered = Union(covered, r);
   }
@@ -195,19 +204,16 @@ DeviceBox XRenderCanvas::Meeting(const DeviceBox& box) {
 bool XRenderCanvas::RegionMeets(const DeviceBox& box) const {
   const State& s = states_.back();
   if (!s.Window) return true;
+  const PixelRect touched = Offset(Touched(box), area_.Left, area_.Top);
   for (std::size_t i = s.Window->Begin; i < s.Window->End; ++i) {
-    if (Meet(Offset(regions_[i], -area_.Left, -area_.Top), box)) return true;
+    if (Meet(regions_[i], touched)) return true;
   }
   return false;
 }
 
 std::optional<PixelRect> XRenderCanvas::ClipPixelsCovered() const {
-  const DeviceBox& box = states_.back().Box;
-  const PixelRect covered{static_cast<std::int32_t>(std::floor(box.Left)),
-                          static_cast<std::int32_t>(std::floor(box.Top)),
-                          static_cast<std::int32_t>(std::ceil(box.Right)),
-                          static_cast<std::int32_t>(std::ceil(box.Bottom))};
-  if (covered.Left >= covered.Right || covered.Top >= covered.Bottom) return std::nullopt;
+  const PixelRect covered = Touched(states_.back().Box);
+  if (covered.IsEmpty()) return std::nullopt;
   return covered;
 }
 
@@ -377,11 +383,13 @@ void XRenderCanvas::BeforeOwnRequest() {
   const State& s = Current();
   if (!s.Window) return picture_.get();
   wanted_.clear();
-  if (const std::optional<PixelRect> covered = ClipPixelsCovered())
+  if (const std::optional<PixelRect> covered = ClipPixelsCovered()) {
+    const PixelRect window = Offset(*covered, area_.Left, area_.Top);
     for (std::size_t i = s.Window->Begin; i < s.Window->End; ++i) {
-      const PixelRect r = Intersect(Offset(regions_[i], -area_.Left, -area_.Top), *covered);
-      if (!r.IsEmpty()) wanted_.push_back(XRectangleOf(r));
+      const PixelRect r = Intersect(regions_[i], window);
+      if (!r.IsEmpty()) wanted_.push_back(XRectangleOf(Offset(r, -area_.Left, -area_.Top)));
     }
+  }
   SetClip(copies_.get(), copiesClip_, wanted_);
   return copies_.get();
 }
