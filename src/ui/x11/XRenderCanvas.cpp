@@ -201,12 +201,11 @@ DeviceBox XRenderCanvas::Meeting(const DeviceBox& box) {
           std::min(box.Bottom, static_cast<double>(covered.Bottom))};
 }
 
-bool XRenderCanvas::RegionMeets(const DeviceBox& box) const {
+bool XRenderCanvas::RegionMeets(const PixelRect& window) const {
   const State& s = states_.back();
   if (!s.Window) return true;
-  const PixelRect touched = Offset(Touched(box), area_.Left, area_.Top);
   for (std::size_t i = s.Window->Begin; i < s.Window->End; ++i) {
-    if (Meet(regions_[i], touched)) return true;
+    if (Meet(regions_[i], window)) return true;
   }
   return false;
 }
@@ -312,11 +311,7 @@ void XRenderCanvas::Composite(int op, const XRenderCanvas& source) {
   const std::optional<PixelRect> covered = ClipPixelsCovered();
   if (!covered) return;
   const PixelRect window = Intersect(Offset(*covered, area_.Left, area_.Top), source.area_);
-  if (window.Left >= window.Right || window.Top >= window.Bottom) return;
-  const PixelRect own = Offset(window, -area_.Left, -area_.Top);
-  if (!RegionMeets({static_cast<double>(own.Left), static_cast<double>(own.Top),
-                    static_cast<double>(own.Right), static_cast<double>(own.Bottom)}))
-    return;
+  if (window.IsEmpty() || !RegionMeets(window)) return;
   BeforeOwnRequest();
   XRenderComposite(display_, op, source.picture_.get(), None, ClippedForCopies(),
                    window.Left - source.area_.Left, window.Top - source.area_.Top, 0, 0,

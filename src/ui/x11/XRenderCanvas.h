@@ -89,8 +89,8 @@ class XRenderCanvas final : public Canvas {
   ::Picture Fill(TAlphaColor color);
   template <class Draw>
   void ThroughCairo(Draw&& draw);
-  // Whether any rectangle of the region meets the box, in the drawable's pixels.
-  bool RegionMeets(const DeviceBox& box) const;
+  // Whether any rectangle of the region meets the rectangle of the window's pixels.
+  bool RegionMeets(const PixelRect& window) const;
   // The region's rectangles that meet the box, into near_ from the top down, in the
   // drawable's pixels; and what they cover together.
   PixelRect Near(const DeviceBox& box);
