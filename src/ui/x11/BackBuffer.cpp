@@ -1,14 +1,11 @@
 #include "ui/x11/BackBuffer.h"
 
-#include <X11/Xlib-xcb.h>
 #include <cairo-xlib-xrender.h>
 #include <cairo-xlib.h>
-#include <xcb/xcb.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
+#include "ui/x11/CheckedPixmap.h"
 #include "ui/x11/XRectangle.h"
 
 namespace ui::x11 {
@@ -43,21 +40,8 @@ bool BackBuffer::AllocatePixmap(int width, int height) {
   const std::int64_t budget =
       std::int64_t{4} * DisplayWidth(display_, screen) * DisplayHeight(display_, screen);
   if (std::int64_t{width} * height > budget) return false;
-  // A checked request, so that a refusal comes back here instead of to Xlib's error handler;
-  // Xlib's queue goes first to keep the requests in order.
-  XFlush(display_);
-  xcb_connection_t* xcb = XGetXCBConnection(display_);
-  const xcb_pixmap_t id = xcb_generate_id(xcb);
-  // X ids have 29 bits; Xlib keeps them in a long, xcb in 32 bits.
-  const auto window = static_cast<xcb_drawable_t>(window_);
-  const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-      xcb_request_check(xcb, xcb_create_pixmap_checked(xcb, static_cast<std::uint8_t>(depth_), id,
-                                                       window, static_cast<std::uint16_t>(width),
-                                                       static_cast<std::uint16_t>(height))),
-      &std::free);
-  if (error) return false;
-  pixmap_ = {display_, id};
-  return true;
+  pixmap_ = CreateCheckedPixmap(display_, window_, depth_, width, height);
+  return static_cast<bool>(pixmap_);
 }
 
 BackBuffer::~BackBuffer() { Release(); }
