@@ -79,13 +79,34 @@ void Draw(Canvas& canvas, const Line& line) {
   canvas.Restore();
 }
 
-TEST(XRenderCanvas, LinesLookAsCairoDrawsThemAtATableOfAnglesThicknessesAndScales) {
-  const std::unique_ptr<Display, Closer> display(XOpenDisplay(nullptr));
-  ASSERT_TRUE(display);
-  Display* d = display.get();
-  XRenderPictFormat* format = XRenderFindVisualFormat(d, DefaultVisual(d, DefaultScreen(d)));
-  ASSERT_NE(format, nullptr);
+// The largest difference of any channel, and how many channels differ.
+std::pair<int, std::size_t> Compare(const std::vector<int>& a, const std::vector<int>& b) {
+  int largest = 0;
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    largest = std::max(largest, std::abs(a[i] - b[i]));
+    if (a[i] != b[i]) ++differing;
+  }
+  return {largest, differing};
+}
+
+class XRenderCanvasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display.reset(XOpenDisplay(nullptr));
+    ASSERT_TRUE(display);
+    d = display.get();
+    format = XRenderFindVisualFormat(d, DefaultVisual(d, DefaultScreen(d)));
+    ASSERT_NE(format, nullptr);
+  }
+
+  std::unique_ptr<Display, Closer> display;
+  Display* d = nullptr;
+  XRenderPictFormat* format = nullptr;
   cairo::FontSet fonts;
+};
+
+TEST_F(XRenderCanvasTest, LinesLookAsCairoDrawsThemAtATableOfAnglesThicknessesAndScales) {
   const PixelRect whole{0, 0, kSide, kSide};
   const Line lines[] = {
       {"flat, whole clip", 0, 1, 1, whole, {whole}},
@@ -147,12 +168,7 @@ TEST(XRenderCanvas, LinesLookAsCairoDrawsThemAtATableOfAnglesThicknessesAndScale
     Draw(reference, line);
 
     const std::vector<int> a = ours.Channels(), b = cairos.Channels();
-    int largest = 0;
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      largest = std::max(largest, std::abs(a[i] - b[i]));
-      if (a[i] != b[i]) ++differing;
-    }
+    const auto [largest, differing] = Compare(a, b);
     EXPECT_LE(largest, kOneSampleRow) << differing << " channels differ";
     EXPECT_NE(std::count(a.begin(), a.end(), 0xE0), static_cast<long>(a.size()))
         << "something was drawn";
