@@ -237,10 +237,7 @@ void XRenderCanvas::FillText(const TRectF& box, std::string_view utf8, const TFo
   ThroughCairo([&](cairo::CairoCanvas& c) { c.FillText(box, utf8, font, color); });
 }
 
-// The line's rectangle, flat ends, cut to the clip, in bands of rows, each with its points
-// within the band, since the server sizes the mask by them. A band is cut to the rectangles of
-// the clip's region that it meets; more than one are given to the server as the clip of the
-// picture the band is drawn on.
+// The line's rectangle, flat ends, cut to the clip, in bands of rows.
 void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaColor color) {
   if (!Current().BoxIsClip || mask_ == nullptr) {
     ThroughCairo([&](cairo::CairoCanvas& c) { c.DrawLine(from, to, thickness, color); });
@@ -252,21 +249,32 @@ void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaCo
   if (!(length > 0)) return;
   const double half = thickness / 2.0;
   const double nx = -dy / length * half, ny = dx / length * half;
-  const std::array corners{PixelOf(from.X + nx, from.Y + ny), PixelOf(to.X + nx, to.Y + ny),
-                           PixelOf(to.X - nx, to.Y - ny), PixelOf(from.X - nx, from.Y - ny)};
+  const std::array<DevicePoint, 4> corners{
+      PixelOf(from.X + nx, from.Y + ny), PixelOf(to.X + nx, to.Y + ny),
+      PixelOf(to.X - nx, to.Y - ny), PixelOf(from.X - nx, from.Y - ny)};
   // Most lines of a frame lie outside most of it.
   const DeviceBox bounds = BoundsOf(corners), &clip = Current().Box;
   if (bounds.Right <= clip.Left || bounds.Left >= clip.Right || bounds.Bottom <= clip.Top ||
       bounds.Top >= clip.Bottom)
     return;
-  const bool inRegion = Current().Window.has_value();
   double top = std::max(bounds.Top, clip.Top), bottom = std::min(bounds.Bottom, clip.Bottom);
+  const bool inRegion = Current().Window.has_value();
   if (inRegion) {
     const PixelRect near = Near(bounds);
     if (near_.empty()) return;
     top = std::max(top, static_cast<double>(near.Top));
     bottom = std::min(bottom, static_cast<double>(near.Bottom));
   }
+  SendBands(corners, clip, top, bottom, inRegion, PictOpOver, Fill(color), picture_.get());
+}
+
+// In bands of rows from `top` to `bottom`, each with its points within the band, since the
+// server sizes the mask by them. Within a region, a band is cut to the rectangles it meets of
+// those near the line; more than one are given to the server as the clip of the picture the
+// band is drawn on.
+void XRenderCanvas::SendBands(const std::array<DevicePoint, 4>& corners, const DeviceBox& clip,
+                              double top, double bottom, bool inRegion, int op, ::Picture source,
+                              ::Picture target) {
   const double alongX = corners[1].X - corners[0].X, alongY = corners[1].Y - corners[0].Y;
   const double across =
       alongY == 0 ? std::numeric_limits<double>::infinity() : std::abs(alongX / alongY);
@@ -292,12 +300,12 @@ void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaCo
     std::array<XTrapezoid, pieces.Items.size()> traps{};
     for (std::size_t i = 0; i < pieces.Count; ++i) traps[i] = XTrapezoidOf(pieces.Items[i]);
     BeforeOwnRequest();
-    ::Picture target = picture_.get();
+    ::Picture picture = target;
     if (inRegion && meeting_.size() > 1) {
       SetClip(banded_.get(), bandedClip_, meeting_);
-      target = banded_.get();
+      picture = banded_.get();
     }
-    XRenderCompositeTrapezoids(display_, PictOpOver, Fill(color), target, mask_, 0, 0, traps.data(),
+    XRenderCompositeTrapezoids(display_, op, source, picture, mask_, 0, 0, traps.data(),
                                static_cast<int>(pieces.Count));
   }
 }

@@ -96,6 +96,8 @@ class XRenderCanvas final : public Canvas {
   PixelRect Near(const DeviceBox& box);
   // Those of near_ that meet the box, into meeting_; and what they cover of it.
   DeviceBox Meeting(const DeviceBox& box);
+  void SendBands(const std::array<DevicePoint, 4>& corners, const DeviceBox& clip, double top,
+                 double bottom, bool inRegion, int op, ::Picture source, ::Picture target);
   // Cairo's requests and ours go to the server in the order they were made.
   void BeforeOwnRequest();
   // The picture for copies, held to the current state's region.
