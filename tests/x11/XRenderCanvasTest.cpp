@@ -175,5 +175,65 @@ TEST_F(XRenderCanvasTest, LinesLookAsCairoDrawsThemAtATableOfAnglesThicknessesAn
   }
 }
 
+// A line that stands still while the frames' dirty rectangles move over it, as the minute hand
+// does under the second hand's, is drawn through a kept mask from its second frame on: each
+// frame must look as it does when the line is drawn afresh, by the frame's own rectangles.
+TEST_F(XRenderCanvasTest, ALineKeptWhileFramesMoveOverItLooksAsOneDrawnAfresh) {
+  struct Frame {
+    std::vector<PixelRect> clip;
+    float degrees = 30;  // the line that moves
+  };
+  const double scales[] = {1, 1.25};
+  const Frame frames[] = {
+      {{{0, 0, kSide, kSide}}, 30},
+      {{{60, 60, 100, 100}}, 40},
+      {{{60, 60, 85, 85}, {82, 82, 107, 107}}, 50},
+      {{{100, 40, 140, 75}, {70, 70, 90, 90}}, 60},
+      {{{10, 10, 40, 40}}, 70},  // away from the kept line
+      {{{0, 0, kSide, kSide}}, 80},
+  };
+  // The still line is turned by 20 degrees; the moving one under it, red, by the frame's.
+  const auto paint = [](Canvas& canvas, float degrees) {
+    canvas.FillRect({-1000, -1000, 1000, 1000}, 0xFFE0E0E0);
+    canvas.Save();
+    canvas.ClipRect({5, 5, 150, 150});
+    canvas.Save();
+    canvas.Concat(TMatrix::Rotation(degrees).Then(TMatrix::Translation(70, 70)));
+    canvas.DrawLine({0, 0}, {60, 0}, 1, 0xFFFF0000);
+    canvas.Restore();
+    canvas.Concat(TMatrix::Rotation(20).Then(TMatrix::Translation(70, 70)));
+    canvas.DrawLine({0, 0}, {55, 0}, 3, 0xFF0000FF);
+    canvas.DrawLine({-5, 0}, {40, 0}, 8, 0x80000000);
+    canvas.Restore();
+  };
+  for (const double scale : scales) {
+    SCOPED_TRACE(scale);
+    const PixelRect area{0, 0, kSide, kSide};
+    Picture kept(d, scale, area);
+    XRenderCanvas canvas(d, kept.pixmap.get(), *format, *kept.surface, fonts, scale, area);
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+      SCOPED_TRACE(i);
+      const Frame& frame = frames[i];
+      // Afresh: on a new canvas, over what the kept picture held before the frame.
+      Picture fresh(d, scale, area);
+      cairo_surface_flush(kept.surface.get());
+      XCopyArea(d, kept.pixmap.get(), fresh.pixmap.get(), DefaultGC(d, DefaultScreen(d)), 0, 0,
+                kSide, kSide, 0, 0);
+      {
+        XRenderCanvas afresh(d, fresh.pixmap.get(), *format, *fresh.surface, fonts, scale, area);
+        afresh.ClipPixels(frame.clip);
+        paint(afresh, frame.degrees);
+      }
+      canvas.Save();
+      canvas.ClipPixels(frame.clip);
+      paint(canvas, frame.degrees);
+      canvas.Restore();
+      const std::vector<int> ours = kept.Channels();
+      const auto [largest, differing] = Compare(ours, fresh.Channels());
+      EXPECT_EQ(largest, 0) << differing << " channels differ";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ui::x11

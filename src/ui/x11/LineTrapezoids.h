@@ -8,6 +8,7 @@ namespace ui::x11 {
 struct DevicePoint {
   double X = 0;
   double Y = 0;
+  friend bool operator==(const DevicePoint&, const DevicePoint&) = default;
 };
 
 struct DeviceBox {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrender.h>
 
 #include <memory>
 #include <utility>
@@ -46,6 +47,7 @@ class XResource {
 using WindowHandle = XResource<::Window, XDestroyWindow>;
 using PixmapHandle = XResource<::Pixmap, XFreePixmap>;
 using GcHandle = XResource<::GC, XFreeGC>;
+using PictureHandle = XResource<::Picture, XRenderFreePicture>;
 
 // Memory that Xlib handed out, such as property data.
 struct XFreer {

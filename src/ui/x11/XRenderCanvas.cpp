@@ -21,7 +21,7 @@ XTrapezoid XTrapezoidOf(const Trapezoid& t) {
           {{Fixed(t.RightAtTop), Fixed(t.Top)}, {Fixed(t.RightAtBottom), Fixed(t.Bottom)}}};
 }
 
-DeviceBox BoundsOf(const std::array<DevicePoint, 4>& c) {
+DeviceBox BoundsOf(const LineCorners& c) {
   const auto [left, right] = std::minmax({c[0].X, c[1].X, c[2].X, c[3].X});
   const auto [top, bottom] = std::minmax({c[0].Y, c[1].Y, c[2].Y, c[3].Y});
   return {left, top, right, bottom};
@@ -45,7 +45,7 @@ double BandRows(double across, double thickness) {
 }
 
 // Where the convex quadrilateral lies across the rows of `band`.
-DeviceBox ExtentWithin(const std::array<DevicePoint, 4>& corners, const DeviceBox& band) {
+DeviceBox ExtentWithin(const LineCorners& corners, const DeviceBox& band) {
   double left = std::numeric_limits<double>::infinity(), right = -left;
   for (std::size_t i = 0; i < corners.size(); ++i) {
     DevicePoint a = corners[i], b = corners[(i + 1) % corners.size()];
@@ -74,6 +74,7 @@ XRenderCanvas::XRenderCanvas(Display* display, ::Drawable drawable, XRenderPictF
       copies_(display, XRenderCreatePicture(display, drawable, &format, 0, nullptr)),
       banded_(display, XRenderCreatePicture(display, drawable, &format, 0, nullptr)),
       mask_(XRenderFindStandardFormat(display, PictStandardA8)) {
+  if (mask_ != nullptr) masks_.emplace(display, drawable, *mask_);
   // Deep enough for the control tree; deeper ones grow it.
   states_.reserve(32);
   clips_.reserve(32);
@@ -237,7 +238,8 @@ void XRenderCanvas::FillText(const TRectF& box, std::string_view utf8, const TFo
   ThroughCairo([&](cairo::CairoCanvas& c) { c.FillText(box, utf8, font, color); });
 }
 
-// The line's rectangle, flat ends, cut to the clip, in bands of rows.
+// The line's rectangle, flat ends, cut to the clip: through its kept mask where it stood
+// still, or else in bands of rows.
 void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaColor color) {
   if (!Current().BoxIsClip || mask_ == nullptr) {
     ThroughCairo([&](cairo::CairoCanvas& c) { c.DrawLine(from, to, thickness, color); });
@@ -249,14 +251,14 @@ void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaCo
   if (!(length > 0)) return;
   const double half = thickness / 2.0;
   const double nx = -dy / length * half, ny = dx / length * half;
-  const std::array<DevicePoint, 4> corners{
-      PixelOf(from.X + nx, from.Y + ny), PixelOf(to.X + nx, to.Y + ny),
-      PixelOf(to.X - nx, to.Y - ny), PixelOf(from.X - nx, from.Y - ny)};
+  const LineCorners corners{PixelOf(from.X + nx, from.Y + ny), PixelOf(to.X + nx, to.Y + ny),
+                            PixelOf(to.X - nx, to.Y - ny), PixelOf(from.X - nx, from.Y - ny)};
   // Most lines of a frame lie outside most of it.
   const DeviceBox bounds = BoundsOf(corners), &clip = Current().Box;
   if (bounds.Right <= clip.Left || bounds.Left >= clip.Right || bounds.Bottom <= clip.Top ||
       bounds.Top >= clip.Bottom)
     return;
+  if (DrawKept(corners, bounds, color)) return;
   double top = std::max(bounds.Top, clip.Top), bottom = std::min(bounds.Bottom, clip.Bottom);
   const bool inRegion = Current().Window.has_value();
   if (inRegion) {
@@ -268,12 +270,76 @@ void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaCo
   SendBands(corners, clip, top, bottom, inRegion, PictOpOver, Fill(color), picture_.get());
 }
 
+namespace {
+
+// Less than a sample's distance from a pixel's side.
+constexpr double kNearlyWhole = 1.0 / 1024;
+
+// One side of the whole pixels within a clip: where the side cuts into a line, it must lie on
+// a pixel's side, or the line's coverage of the pixels it crosses would be wrong.
+std::optional<std::int32_t> SideWithin(double side, bool cuts, double outer) {
+  if (!cuts) return static_cast<std::int32_t>(outer);
+  const double whole = std::round(side);
+  if (std::abs(side - whole) > kNearlyWhole) return std::nullopt;
+  return static_cast<std::int32_t>(whole);
+}
+
+// The whole pixels of the clip that a line within `bounds` may be drawn on through its mask;
+// none when a side of the clip cuts the line within a pixel.
+std::optional<PixelRect> MaskedWithin(const DeviceBox& clip, const DeviceBox& bounds) {
+  const auto left = SideWithin(clip.Left, clip.Left > bounds.Left, std::floor(clip.Left));
+  const auto top = SideWithin(clip.Top, clip.Top > bounds.Top, std::floor(clip.Top));
+  const auto right = SideWithin(clip.Right, clip.Right < bounds.Right, std::ceil(clip.Right));
+  const auto bottom = SideWithin(clip.Bottom, clip.Bottom < bounds.Bottom, std::ceil(clip.Bottom));
+  if (!left || !top || !right || !bottom) return std::nullopt;
+  return PixelRect{*left, *top, *right, *bottom};
+}
+
+}  // namespace
+
+bool XRenderCanvas::DrawKept(const LineCorners& corners, const DeviceBox& bounds,
+                             TAlphaColor color) {
+  if (!masks_) return false;
+  const std::optional<PixelRect> within = MaskedWithin(Current().Box, bounds);
+  if (!within) return false;
+  const LineMasks::Mask* mask = masks_->Find(corners);
+  if (mask == nullptr) {
+    if (!masks_->SeenBefore(corners)) return false;
+    mask = MakeMask(corners, bounds);
+    if (mask == nullptr) return false;
+  }
+  const PixelRect drawn = Intersect(*within, mask->Area);
+  if (drawn.IsEmpty() || !RegionMeets(Offset(drawn, area_.Left, area_.Top))) return true;
+  BeforeOwnRequest();
+  XRenderComposite(display_, PictOpOver, Fill(color), mask->Picture.get(), ClippedForCopies(), 0, 0,
+                   drawn.Left - mask->Area.Left, drawn.Top - mask->Area.Top, drawn.Left, drawn.Top,
+                   static_cast<unsigned>(drawn.Width()), static_cast<unsigned>(drawn.Height()));
+  return true;
+}
+
+// All of the line that lies on the drawable, whatever the clip: a later frame may show more.
+const LineMasks::Mask* XRenderCanvas::MakeMask(const LineCorners& corners,
+                                               const DeviceBox& bounds) {
+  const PixelRect area = Intersect(Touched(bounds), {0, 0, area_.Width(), area_.Height()});
+  if (area.IsEmpty()) return nullptr;
+  const LineMasks::Mask* mask = masks_->Keep(corners, area);
+  if (mask == nullptr) return nullptr;
+  LineCorners shifted = corners;
+  for (DevicePoint& p : shifted) p = {p.X - area.Left, p.Y - area.Top};
+  const double height = area.Height();
+  // Only the source's alpha counts: the mask takes the line's coverage as it is.
+  constexpr TAlphaColor kOpaque = 0xFFFFFFFF;
+  SendBands(shifted, {0, 0, static_cast<double>(area.Width()), height}, 0, height, false, PictOpAdd,
+            Fill(kOpaque), mask->Picture.get());
+  return mask;
+}
+
 // In bands of rows from `top` to `bottom`, each with its points within the band, since the
 // server sizes the mask by them. Within a region, a band is cut to the rectangles it meets of
 // those near the line; more than one are given to the server as the clip of the picture the
 // band is drawn on.
-void XRenderCanvas::SendBands(const std::array<DevicePoint, 4>& corners, const DeviceBox& clip,
-                              double top, double bottom, bool inRegion, int op, ::Picture source,
+void XRenderCanvas::SendBands(const LineCorners& corners, const DeviceBox& clip, double top,
+                              double bottom, bool inRegion, int op, ::Picture source,
                               ::Picture target) {
   const double alongX = corners[1].X - corners[0].X, alongY = corners[1].Y - corners[0].Y;
   const double across =

@@ -12,12 +12,11 @@
 #include "ui/Canvas.h"
 #include "ui/PixelRect.h"
 #include "ui/cairo/CairoCanvas.h"
+#include "ui/x11/LineMasks.h"
 #include "ui/x11/LineTrapezoids.h"
 #include "ui/x11/XHandles.h"
 
 namespace ui::x11 {
-
-using PictureHandle = XResource<::Picture, XRenderFreePicture>;
 
 // The canvas of a back buffer: an area of the window kept in an X drawable. It keeps its own
 // transform and clip, so that what a frame does (copying the kept base, turning to a hand,
@@ -26,8 +25,11 @@ using PictureHandle = XResource<::Picture, XRenderFreePicture>;
 // short hand Cairo's stroker costs the program more than the rest of a frame, and the server
 // sizes its mask by the points it is sent. A clip by window pixels may be many rectangles: the
 // server is given them as the picture's clip, so that a frame's copies take one request each
-// and a line is sent once, in bands of rows, whatever the number of rectangles. Everything
-// else, and a line under a turned clip, Cairo draws under the same transform and clip.
+// and a line is sent once, in bands of rows, whatever the number of rectangles. A line that
+// stands still while the frames around it change, as the slower hands do under the second
+// hand, is rasterised once into a mask it keeps (`LineMasks`), and drawn again through it.
+// Everything else, and a line under a turned clip, Cairo draws under the same transform and
+// clip.
 class XRenderCanvas final : public Canvas {
  public:
   // `surface` is Cairo's surface on `drawable`, in `format`, with the window's scale and the
@@ -96,8 +98,11 @@ class XRenderCanvas final : public Canvas {
   PixelRect Near(const DeviceBox& box);
   // Those of near_ that meet the box, into meeting_; and what they cover of it.
   DeviceBox Meeting(const DeviceBox& box);
-  void SendBands(const std::array<DevicePoint, 4>& corners, const DeviceBox& clip, double top,
-                 double bottom, bool inRegion, int op, ::Picture source, ::Picture target);
+  // Through the line's kept mask; false when it has none and is not to be kept now.
+  bool DrawKept(const LineCorners& corners, const DeviceBox& bounds, TAlphaColor color);
+  const LineMasks::Mask* MakeMask(const LineCorners& corners, const DeviceBox& bounds);
+  void SendBands(const LineCorners& corners, const DeviceBox& clip, double top, double bottom,
+                 bool inRegion, int op, ::Picture source, ::Picture target);
   // Cairo's requests and ours go to the server in the order they were made.
   void BeforeOwnRequest();
   // The picture for copies, held to the current state's region.
@@ -115,6 +120,7 @@ class XRenderCanvas final : public Canvas {
   PictureHandle copies_;   // under the region's clip
   PictureHandle banded_;   // a line's band that meets more than one rectangle, under theirs
   XRenderPictFormat* mask_;
+  std::optional<LineMasks> masks_;  // none without the mask's format
   std::vector<State> states_;
   std::vector<Clip> clips_;
   std::vector<PixelRect> regions_;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrender.h>
+
+#include <array>
+#include <vector>
+
+#include "ui/PixelRect.h"
+#include "ui/x11/LineTrapezoids.h"
+#include "ui/x11/XHandles.h"
+
+namespace ui::x11 {
+
+// A line's rectangle, in the drawable's pixels, as the canvas cuts it into trapezoids.
+using LineCorners = std::array<DevicePoint, 4>;
+
+// The coverage of lines that stand still while others move, kept on the server: a line drawn
+// again where it stood takes one composite through its mask, not its trapezoids rasterised
+// anew. A line is kept from the second time running it is drawn at the same place, so one
+// that moves with every frame never is; the least recently drawn makes way for a new one.
+class LineMasks {
+ public:
+  struct Mask {
+    LineCorners Corners;
+    PixelRect Area;  // in the drawable's pixels
+    PixmapHandle Pixmap;
+    PictureHandle Picture;
+  };
+
+  // Masks in `format`, an alpha-only one, on the screen of `drawable`.
+  LineMasks(Display* display, ::Drawable drawable, XRenderPictFormat& format);
+
+  // The line's mask, if it is kept.
+  const Mask* Find(const LineCorners& corners);
+  // Notes a line drawn without a mask: whether it was drawn at the same place just before.
+  bool SeenBefore(const LineCorners& corners);
+  // A transparent mask over `area` for the line, to be drawn into; none when the server has
+  // no room for it.
+  const Mask* Keep(const LineCorners& corners, const PixelRect& area);
+
+ private:
+  Display* display_;
+  ::Drawable drawable_;
+  XRenderPictFormat& format_;
+  std::vector<Mask> kept_;         // the most recently drawn first
+  std::vector<LineCorners> seen_;  // the most recent first
+};
+
+}  // namespace ui::x11
