@@ -188,6 +188,8 @@ TEST_F(XRenderCanvasTest, ALineKeptWhileFramesMoveOverItLooksAsOneDrawnAfresh) {
       {{{0, 0, kSide, kSide}}, 30},
       {{{60, 60, 100, 100}}, 40},
       {{{60, 60, 85, 85}, {82, 82, 107, 107}}, 50},
+      // As many rectangles with the same bounds, elsewhere.
+      {{{60, 82, 85, 107}, {82, 60, 107, 85}}, 55},
       {{{100, 40, 140, 75}, {70, 70, 90, 90}}, 60},
       {{{10, 10, 40, 40}}, 70},  // away from the kept line
       {{{0, 0, kSide, kSide}}, 80},

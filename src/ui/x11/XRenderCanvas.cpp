@@ -123,6 +123,7 @@ void XRenderCanvas::ClipRect(const TRectF& r) {
 // Within a clip by window pixels already, what both cover.
 void XRenderCanvas::ClipPixels(std::span<const PixelRect> window) {
   State& s = Current();
+  copiesFor_.reset();
   clips_.resize(s.Clips);
   regions_.resize(s.Regions);
   Region region{regions_.size(), 0};
@@ -447,19 +448,23 @@ void XRenderCanvas::BeforeOwnRequest() {
   ownDrew_ = true;
 }
 
-// The region's rectangles within the clip's whole pixels, worked out once a clip.
+// The region's rectangles within the clip's whole pixels, worked out once for the copies and
+// the lines of a frame, which mostly share them.
 ::Picture XRenderCanvas::ClippedForCopies() {
   const State& s = Current();
   if (!s.Window) return picture_.get();
+  const CopiesClip wanted{*s.Window, ClipPixelsCovered().value_or(PixelRect{})};
+  if (copiesFor_ == wanted) return copies_.get();
   wanted_.clear();
-  if (const std::optional<PixelRect> covered = ClipPixelsCovered()) {
-    const PixelRect window = Offset(*covered, area_.Left, area_.Top);
+  if (!wanted.Covered.IsEmpty()) {
+    const PixelRect window = Offset(wanted.Covered, area_.Left, area_.Top);
     for (std::size_t i = s.Window->Begin; i < s.Window->End; ++i) {
       const PixelRect r = Intersect(regions_[i], window);
       if (!r.IsEmpty()) wanted_.push_back(XRectangleOf(Offset(r, -area_.Left, -area_.Top)));
     }
   }
   SetClip(copies_.get(), copiesClip_, wanted_);
+  copiesFor_ = wanted;
   return copies_.get();
 }
 

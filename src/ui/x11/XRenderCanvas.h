@@ -63,6 +63,7 @@ class XRenderCanvas final : public Canvas {
   // Rectangles of regions_, in the window's pixels.
   struct Region {
     std::size_t Begin = 0, End = 0;
+    friend bool operator==(const Region&, const Region&) = default;
   };
   // A clip as it was asked for, to be given to Cairo as well.
   struct Clip {
@@ -107,6 +108,12 @@ class XRenderCanvas final : public Canvas {
   void BeforeOwnRequest();
   // The picture for copies, held to the current state's region.
   ::Picture ClippedForCopies();
+  // What the clip of copies_ was worked out for: a region and the clip's whole pixels.
+  struct CopiesClip {
+    Region Window;
+    PixelRect Covered;
+    friend bool operator==(const CopiesClip&, const CopiesClip&) = default;
+  };
   // Gives a picture a clip, unless it has that one already.
   void SetClip(::Picture picture, std::optional<std::vector<XRectangle>>& sent,
                const std::vector<XRectangle>& wanted);
@@ -127,6 +134,8 @@ class XRenderCanvas final : public Canvas {
   // What each clipped picture's clip on the server is, none while it has none.
   std::optional<std::vector<XRectangle>> copiesClip_, bandedClip_;
   std::vector<XRectangle> wanted_;
+  // Until the next clip by pixels, whose region may lie where an earlier one lay in regions_.
+  std::optional<CopiesClip> copiesFor_;
   std::vector<PixelRect> near_;
   std::vector<XRectangle> meeting_;
   std::vector<std::pair<TAlphaColor, PictureHandle>> fills_;
