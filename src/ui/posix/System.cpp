@@ -1,19 +1,23 @@
 #include "ui/posix/System.h"
 
+#include <fcntl.h>
 #include <link.h>
 #include <sys/auxv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+
+#include "ui/posix/SafeFile.h"
 
 namespace ui {
 namespace {
@@ -34,13 +38,33 @@ std::uintptr_t ProgramHeaders() {
   return headers;
 }
 
+// All of a file the kernel makes up as it is read, whose size it does not tell; empty when it
+// cannot be read. Through read(2), not iostreams, whose locale code alone would double the
+// program's size.
+std::string ReadMadeUpFile(const char* path) {
+  const FileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC));
+  std::string text;
+  if (file.get() < 0) return text;
+  char block[4096];
+  for (;;) {
+    const ssize_t n = ::read(file.get(), block, sizeof block);
+    if (n > 0)
+      text.append(block, static_cast<std::size_t>(n));
+    else if (n == 0 || errno != EINTR)
+      return text;
+  }
+}
+
 // The program's file under the name it has now, as the kernel keeps it for the mapping: it
 // follows renames of the file and its folders, and names the file of a start by descriptor.
 // nullopt when the file was deleted or replaced (" (deleted)"), or its name reaches it no more.
 std::optional<fs::path> RunningFile() {
   const std::uintptr_t headers = ProgramHeaders();
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);) {
+  const std::string maps = ReadMadeUpFile("/proc/self/maps");
+  for (std::string_view rest = maps; !rest.empty();) {
+    const std::size_t lineEnd = std::min(rest.find('\n'), rest.size());
+    const std::string line(rest.substr(0, lineEnd));
+    rest.remove_prefix(std::min(lineEnd + 1, rest.size()));
     std::uintptr_t start = 0, end = 0;
     int nameAt = 0;
     // start-end perms offset device inode name
