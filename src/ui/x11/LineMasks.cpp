@@ -24,7 +24,7 @@ void ToFront(std::vector<T>& items, typename std::vector<T>::iterator item) {
 
 LineMasks::LineMasks(Display* display, ::Drawable drawable, XRenderPictFormat& format)
     : display_(display), drawable_(drawable), format_(format) {
-  kept_.reserve(kKept + 1);
+  kept_.reserve(kKept);
   seen_.reserve(kSeen + 1);
 }
 

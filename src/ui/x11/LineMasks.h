@@ -17,8 +17,9 @@ using LineCorners = std::array<DevicePoint, 4>;
 
 // The coverage of lines that stand still while others move, kept on the server: a line drawn
 // again where it stood takes one composite through its mask, not its trapezoids rasterised
-// anew. A line is kept from the second time running it is drawn at the same place, so one
-// that moves with every frame never is; the least recently drawn makes way for a new one.
+// anew. A line is kept when it is drawn at the same place as one of the last few lines drawn
+// without a mask, so one that moves with every frame never is; the least recently drawn mask
+// makes way for a new one.
 class LineMasks {
  public:
   struct Mask {
@@ -33,7 +34,7 @@ class LineMasks {
 
   // The line's mask, if it is kept.
   const Mask* Find(const LineCorners& corners);
-  // Notes a line drawn without a mask: whether it was drawn at the same place just before.
+  // Notes a line drawn without a mask: whether it is one of the last few such lines.
   bool SeenBefore(const LineCorners& corners);
   // A transparent mask over `area` for the line, to be drawn into; none when the server has
   // no room for it.
