@@ -181,7 +181,7 @@ TEST_F(XRenderCanvasTest, LinesLookAsCairoDrawsThemAtATableOfAnglesThicknessesAn
 TEST_F(XRenderCanvasTest, ALineKeptWhileFramesMoveOverItLooksAsOneDrawnAfresh) {
   struct Frame {
     std::vector<PixelRect> clip;
-    float degrees = 30;  // the line that moves
+    float degrees;  // of the line that moves
   };
   const double scales[] = {1, 1.25};
   const Frame frames[] = {

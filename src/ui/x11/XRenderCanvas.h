@@ -101,6 +101,7 @@ class XRenderCanvas final : public Canvas {
   DeviceBox Meeting(const DeviceBox& box);
   // Through the line's kept mask; false when it has none and is not to be kept now.
   bool DrawKept(const LineCorners& corners, const DeviceBox& bounds, TAlphaColor color);
+  // The line rasterised whole into a new kept mask; none when the server has no room for it.
   const LineMasks::Mask* MakeMask(const LineCorners& corners, const DeviceBox& bounds);
   void SendBands(const LineCorners& corners, const DeviceBox& clip, double top, double bottom,
                  bool inRegion, int op, ::Picture source, ::Picture target);
