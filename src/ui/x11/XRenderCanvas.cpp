@@ -300,7 +300,6 @@ std::optional<PixelRect> MaskedWithin(const DeviceBox& clip, const DeviceBox& bo
 
 bool XRenderCanvas::DrawKept(const LineCorners& corners, const DeviceBox& bounds,
                              TAlphaColor color) {
-  if (!masks_) return false;
   const std::optional<PixelRect> within = MaskedWithin(Current().Box, bounds);
   if (!within) return false;
   const LineMasks::Mask* mask = masks_->Find(corners);

@@ -128,7 +128,7 @@ class XRenderCanvas final : public Canvas {
   PictureHandle copies_;   // under the region's clip
   PictureHandle banded_;   // a line's band that meets more than one rectangle, under theirs
   XRenderPictFormat* mask_;
-  std::optional<LineMasks> masks_;  // none without the mask's format
+  std::optional<LineMasks> masks_;  // none without the mask's format, as lines then go to Cairo
   std::vector<State> states_;
   std::vector<Clip> clips_;
   std::vector<PixelRect> regions_;
