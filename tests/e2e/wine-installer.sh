@@ -4,9 +4,10 @@
 # moved and closed, its placement file beside it; a silent upgrade and a silent uninstall while
 # the clock runs, which close it first, the uninstall leaving nothing behind; and an installer
 # of a clock that refuses to close, which fails in silent mode and leaves the files alone.
-# Usage: wine-installer.sh DIST-DIR WINDOWS-BUILD-DIR
+# Usage: wine-installer.sh DIST-DIR WINDOWS-BUILD-DIR WINDOW-CLASS
 #   DIST-DIR holds one NAME-VERSION-setup.exe and its zip; WINDOWS-BUILD-DIR the tree that made
-#   them, with refusing_clock.exe beside clock.exe.
+#   them, with refusing_clock.exe and await-window-rect.exe beside clock.exe; WINDOW-CLASS is
+#   the clock's window class.
 set -uo pipefail
 
 setups=("$1"/*-setup.exe)
@@ -20,6 +21,7 @@ name=${version%-*}
 version=${version##*-}
 version_name=$name-$version
 build=$(realpath "$2")
+window_class=$3
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=desktop.sh
 source "$here/desktop.sh"
@@ -29,6 +31,9 @@ session_tmpdir
 # shellcheck source=wine-prefix.sh
 source "$here/wine-prefix.sh"
 wine_prefix_start
+# shellcheck source=wine-window.sh
+source "$here/wine-window.sh"
+wine_window_start "$build/await-window-rect.exe" "$window_class"
 
 # unix_path VARIABLE: where a Windows folder variable of Wine's user lies.
 unix_path() {
@@ -72,7 +77,7 @@ start_installed() {
   wine_env wine "$install_dir/clock.exe" >"$SESSION_TMP/clock.log" 2>&1 &
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
-  session_wait 30 find_window && session_wait 10 window_painted
+  session_wait 30 find_window && session_wait 30 window_painted
 }
 clock_gone() { ! kill -0 "$CLOCK_PID" 2>/dev/null; }
 
@@ -120,15 +125,7 @@ if ! start_installed; then
   fail "installed clock: its window appears and is painted"
 else
   pass "installed clock: its window appears and is painted"
-  # Wine drops a move that crosses its own configuration of the window as it maps: the move
-  # waits a moment longer.
-  sleep 2
-  xdotool windowmove "$CLOCK_WIN" 150 120
-  moved() { [[ $(outer_rect) == "150 120 200 160" ]]; }
-  check "installed clock: moved by the window system" session_wait 5 moved
-  # Wine learns of the move from the window manager's notice, which it may take a moment after
-  # the X server has the window there.
-  sleep 2
+  check "installed clock: moved by the window system" wine_move_to 150 120 200 160
 
   # --- a silent upgrade while the clock runs -------------------------------------------------------
 
