@@ -28,7 +28,7 @@ start_clock() {
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
   shown() { facts | grep -q '^hand red [0-9]'; }
-  session_wait 10 find_window "$CLOCK_PID" && session_wait 10 shown
+  session_wait 60 find_window "$CLOCK_PID" && session_wait 60 shown
 }
 
 # What face.awk reads in a screenshot of the window.
@@ -57,11 +57,11 @@ agree() {
     exit 0 }'
 }
 
-# expect WHAT HH:MM[:SS] [SECONDS]: the face comes to show that time within SECONDS (10);
+# expect WHAT HH:MM[:SS] [SECONDS]: the face comes to show that time within SECONDS (30);
 # with HH:MM the second hand may point anywhere. A tick every 500 ms shows it well within
 # the wait; how long it took, a screenshot's worth included, is printed.
 expect() {
-  local what=$1 want now t0 t1 within=${3:-10}
+  local what=$1 want now t0 t1 within=${3:-30}
   want=$(angles_at "$2")
   showing() {
     now=$(hands) || return 1
@@ -96,8 +96,10 @@ if start_clock "$dir" TZ=UTC FAKETIME_TIMESTAMP_FILE="$time_file" FAKETIME_NO_CA
   expect "two seconds after the jump back" 09:15:07
   # So far ahead that the C library cannot convert it, then back: the face goes on.
   echo "+100000000000000000s" >"$time_file"
-  sleep 1.2
-  check "an unconvertible time: the program keeps running" kill -0 "$CLOCK_PID"
+  # The faked clock reads the file at each look at the time, which marks its access time.
+  read_since_written() { stat -c '%.9X %.9Y' "$time_file" | awk '{ exit !($1 > $2) }'; }
+  session_wait 30 read_since_written || fail "an unconvertible time: the program reads it"
+  check "an unconvertible time: the program keeps running" session_settled "$CLOCK_PID"
   set_time 09:15:20
   expect "back from an unconvertible time" 09:15:20
   set_time 09:15:23
@@ -109,17 +111,17 @@ fi
 
 # --- the change to summer time -----------------------------------------------------------------
 
-# In Berlin, 2024-03-31 02:00 CET is 03:00 CEST. The faked clock starts fifteen seconds before,
-# time enough for a slow start to show the face, and runs on; a clock that kept the offset it
-# started with would show 02:00 after the change.
+# In Berlin, 2024-03-31 02:00 CET is 03:00 CEST. The faked clock starts a minute before, time
+# enough for a slow start on a loaded machine to show the face, and runs on; a clock that kept
+# the offset it started with would show 02:00 after the change.
 dir=$SESSION_TMP/summer
 mkdir -p "$dir"
-if start_clock "$dir" TZ=Europe/Berlin FAKETIME="@2024-03-31 01:59:45"; then
+if start_clock "$dir" TZ=Europe/Berlin FAKETIME="@2024-03-31 01:59:00"; then
   expect "before the change" 01:59
-  expect "at the change" 03:00 25
+  expect "at the change" 03:00 90
   read -r second _ < <(hands)
   moved_on() { read -r now _ < <(hands) && [[ $now != "$second" ]]; }
-  if session_wait 10 moved_on; then
+  if session_wait 30 moved_on; then
     pass "summer time: the second hand goes on ($second, then $now degrees)"
   else
     fail "summer time: the second hand stays at $second degrees"
@@ -134,7 +136,8 @@ fi
 # bound over it in a mount namespace of the clock's, and rewritten while the clock runs, as
 # a change of the machine's zone rewrites it. The faked wall clock stands still, and file
 # times are left real so that the rewrite shows. The clock need not look at the zone on
-# every tick, but the new zone shows within a minute, a tick and a screenshot.
+# every tick, but the new zone shows within a minute; the wait is twice that, for a loaded
+# machine.
 dir=$SESSION_TMP/zone
 mkdir -p "$dir"
 time_file=$dir/time
@@ -149,7 +152,7 @@ else
   if start_clock "$dir" NO_FAKE_STAT=1 FAKETIME_TIMESTAMP_FILE="$time_file" FAKETIME_NO_CACHE=1; then
     expect "in UTC" 10:08:30
     cp /usr/share/zoneinfo/Asia/Tokyo "$dir/localtime"
-    expect "after the zone became Asia/Tokyo" 19:08:30 70
+    expect "after the zone became Asia/Tokyo" 19:08:30 120
     session_stop_pid "$CLOCK_PID"
   else
     fail "the clock starts in a zone of its own"

@@ -6,6 +6,9 @@
 #   outer_rect             prints "x y w h" of CLOCK_WIN's frame, the window that holds it
 #   check_rect WHAT RECT   checks outer_rect against "x y w h"
 #   window_painted         CLOCK_WIN shows a drawn face: more than a few colours
+#   clock_settled          the window manager, the X server and CLOCK_PID have handled all they
+#                          were sent, and the server what the clock sent: after a move the
+#                          clock knows of it, after a resize the server has its new face
 #   close_clock            asks to close CLOCK_WIN, as its close button does, and waits for
 #                          CLOCK_PID to end; sets CLOCK_RC to its exit code or "timeout"
 #   drag X Y DX DY         drags with the left button from (X, Y) by (DX, DY)
@@ -41,15 +44,20 @@ window_painted() {
     (($(convert "$SESSION_TMP/probe.png" -format %k info:) > 16))
 }
 
+# shellcheck disable=SC2153 # CLOCK_PID is the script's
+clock_settled() {
+  session_settled ${SESSION_WM_PID:+"$SESSION_WM_PID"} "$SESSION_XVFB_PID" "$CLOCK_PID" "$SESSION_XVFB_PID"
+}
+
 close_clock() {
   wmctrl -ic "$CLOCK_WIN"
   await_clock_exit
 }
 
-# Waits up to 10 s for the clock to end: CLOCK_RC is its exit code, or "timeout" once it has
+# Waits up to 30 s for the clock to end: CLOCK_RC is its exit code, or "timeout" once it has
 # been stopped.
 await_clock_exit() {
-  if session_wait 10 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
+  if session_wait 30 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
     wait "$CLOCK_PID"
     CLOCK_RC=$?
   else

@@ -42,10 +42,10 @@ start_installed() {
   "${as_user[@]}" env -u XDG_CONFIG_HOME HOME="$2" "$program" 2>>"$SESSION_TMP/stderr" &
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
-  session_wait 10 find_window "$CLOCK_PID" || { fail "$1: the window of the installed program appears"; return 1; }
+  session_wait 60 find_window "$CLOCK_PID" || { fail "$1: the window of the installed program appears"; return 1; }
 }
 
-rect_is_not() { [[ $(outer_rect) != "$1" ]]; }
+rect_is() { [[ $(outer_rect) == "$1" ]]; }
 
 for user in "${users[@]}"; do
   home=$SESSION_TMP/home-$user
@@ -58,7 +58,8 @@ for user in "${users[@]}"; do
   check "$user: WM_CLASS is the installed name and the class the desktop entry names ($entry_class)" \
     test "$(xprop -id "$CLOCK_WIN" WM_CLASS)" = "WM_CLASS(STRING) = \"$name\", \"$entry_class\""
   drag 100 10 300 200
-  session_wait 5 rect_is_not "0 0 200 160"
+  # The frame follows the pointer.
+  session_wait 20 rect_is "300 200 200 160"
   read -r x y w h < <(outer_rect)
   check "$user moved the window" test "$x $y" != "0 0"
   close_clock

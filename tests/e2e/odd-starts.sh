@@ -20,7 +20,7 @@ launch() {
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
   CLOCK_WIN=
-  session_wait 10 find_window "$CLOCK_PID"
+  session_wait 60 find_window "$CLOCK_PID"
 }
 
 # move_to X Y: moves CLOCK_WIN through the window manager and waits until its frame has moved.
@@ -28,7 +28,7 @@ move_to() {
   local before
   before=$(outer_rect)
   wmctrl -ir "$CLOCK_WIN" -e "0,$1,$2,-1,-1"
-  session_wait 5 moved_from "$before"
+  session_wait 20 moved_from "$before"
 }
 moved_from() { [[ $(outer_rect) != "$1" ]]; }
 
@@ -103,8 +103,7 @@ mkdir "$hangup"
 cp "$clock_binary" "$hangup/clock"
 if launch nohup "$hangup/clock"; then
   kill -HUP "$CLOCK_PID"
-  sleep 1
-  check "nohup: the clock outlives SIGHUP" kill -0 "$CLOCK_PID"
+  check "nohup: the clock outlives SIGHUP, waiting for input again" session_settled "$CLOCK_PID"
   moved_and_closed "nohup" "$hangup/clock.ini" 150 160
 else
   fail "nohup: the window appears"

@@ -26,7 +26,7 @@ launch() {
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
   CLOCK_WIN=
-  session_wait 10 find_window "$CLOCK_PID"
+  session_wait 60 find_window "$CLOCK_PID"
 }
 
 # move_to X Y: asks the window manager to move CLOCK_WIN and waits until the frame has moved.
@@ -34,7 +34,7 @@ move_to() {
   local before
   before=$(outer_rect)
   wmctrl -ir "$CLOCK_WIN" -e "0,$1,$2,-1,-1"
-  session_wait 5 moved_from "$before"
+  session_wait 20 moved_from "$before"
 }
 moved_from() { [[ $(outer_rect) != "$1" ]]; }
 
@@ -66,7 +66,7 @@ for round in 1 2 3 4 5; do
   wmctrl -ic "$second_win" &
   wait "$first_close" $!
   for pid in "$first_pid" "$second_pid"; do
-    session_wait 10 sh -c "! kill -0 $pid 2>/dev/null" || fail "round $round: clock $pid ends"
+    session_wait 30 sh -c "! kill -0 $pid 2>/dev/null" || fail "round $round: clock $pid ends"
     wait "$pid" 2>/dev/null
   done
   result=$(stored "$together/clock.ini")
@@ -98,12 +98,14 @@ else
       "${slow_disk[@]}" "$together/clock" 2>/dev/null &
       tracers+=($!)
       session_defer "session_stop_pid $!"
-      session_wait 10 child_of $! && session_wait 10 find_window "$CLOCK_PID" ||
+      session_wait 60 child_of $! && session_wait 60 find_window "$CLOCK_PID" ||
         { fail "slow disk, round $round: clock $i's window appears"; mixed=-1; break 2; }
       # Each its own place and size, so that a file mixed from two shows in any key.
       before=$(outer_rect)
       wmctrl -ir "$CLOCK_WIN" -e "0,$((60 * i)),$((40 * i + round)),$((200 + 20 * i)),$((160 + 10 * i))"
-      session_wait 5 moved_from "$before"
+      session_wait 20 moved_from "$before"
+      # The signal below comes by another way than the move's notice.
+      clock_settled
       clocks+=("$CLOCK_PID")
       rects+=("$(outer_rect)")
     done

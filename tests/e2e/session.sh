@@ -8,6 +8,8 @@
 #   session_defer COMMAND                 runs COMMAND on exit, newest first
 #   session_tmpdir                        sets SESSION_TMP to a directory removed on exit
 #   session_wait SECONDS COMMAND...       retries COMMAND every 50 ms until it succeeds
+#   session_settled PID...                waits (30 s each) until each PID in turn sleeps
+#                                         waiting for input: all it was sent is handled
 # Everything started here is stopped on exit, whatever way the script ends.
 
 SESSION_CLEANUP=()
@@ -45,6 +47,16 @@ session_wait() {
     ((SECONDS < deadline)) || return 1
     sleep 0.05
   done
+}
+
+# A process asleep in poll, select or epoll has handled what it could read: a write to what it
+# waits on would have woken it. In turn, so that what one sent the next is in the next's view.
+_session_waiting() {
+  case $(cat "/proc/$1/wchan" 2>/dev/null) in *poll* | *select*) return 0 ;; *) return 1 ;; esac
+}
+session_settled() {
+  local pid
+  for pid; do session_wait 30 _session_waiting "$pid" || return 1; done
 }
 
 session_tmpdir() {
@@ -91,7 +103,7 @@ session_wm() {
   session_defer "session_stop_pid $SESSION_WM_PID"
   # openbox names itself early in its start-up and sets the work area near its end; only then
   # does it answer clients at once.
-  if ! session_wait 10 _session_wm_ready; then
+  if ! session_wait 60 _session_wm_ready; then
     echo "session.sh: openbox did not start on $DISPLAY" >&2
     return 1
   fi

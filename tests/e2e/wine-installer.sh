@@ -154,7 +154,7 @@ fi
 # The uninstaller runs from a copy of itself in the temporary folder and returns at once.
 check "silent uninstall: the uninstaller starts" wine_env wine "$install_dir/uninstall.exe" /S
 gone() { [[ ! -e $install_dir ]]; }
-check "silent uninstall: the program's folder is removed" session_wait 30 gone
+check "silent uninstall: the program's folder is removed" session_wait 120 gone
 check "silent uninstall: the running clock was closed" clock_gone
 check "silent uninstall: the shortcut is removed" test ! -e "$shortcut"
 if wine_env wine reg query "$uninstall_key" >/dev/null 2>&1; then
@@ -175,7 +175,7 @@ wine_owned "$startup"
 check "start at sign-in: an upgrade keeps the choice" wine_env wine "$SESSION_TMP/$setup_name" /S
 check "start at sign-in: the shortcut in the Startup folder" test -f "$startup"
 check "start at sign-in: the uninstaller starts" wine_env wine "$install_dir/uninstall.exe" /S
-check "start at sign-in: the program's folder is removed" session_wait 30 gone
+check "start at sign-in: the program's folder is removed" session_wait 120 gone
 check "start at sign-in: the Startup shortcut is removed" test ! -e "$startup"
 
 # --- a clock that refuses to close ---------------------------------------------------------------

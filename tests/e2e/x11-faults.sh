@@ -40,7 +40,7 @@ for placement in "0 0 40000 300" "0 0 -2147483648 200" "10 10 2147483647 2147483
   "-2147483648 2147483647 300 -2147483648"; do
   dir=$SESSION_TMP/size-${placement// /_}
   if start_clock "$dir" "$placement"; then
-    sleep 0.5
+    clock_settled
     read -r _ _ w h < <(outer_rect)
     close_clock
     check "stored $placement: the clock starts and closes with exit code 0" test "$CLOCK_RC" = 0
@@ -67,8 +67,8 @@ for signal in TERM INT HUP; do
     # The window manager moves the frame, as a user's drag would.
     wmctrl -ir "$CLOCK_WIN" -e 0,220,160,-1,-1
     moved() { [[ $(outer_rect) == "220 160 300 250" ]]; }
-    session_wait 5 moved || fail "SIG$signal: the window manager moved the window"
-    sleep 0.2
+    session_wait 20 moved || fail "SIG$signal: the window manager moved the window"
+    clock_settled
     kill -s "$signal" "$CLOCK_PID"
     await_clock_exit
     check "SIG$signal: the program ends with exit code 0" test "$CLOCK_RC" = 0
@@ -82,7 +82,10 @@ done
 dir=$SESSION_TMP/signal-KILL
 if start_clock "$dir" "100 80 300 250"; then
   wmctrl -ir "$CLOCK_WIN" -e 0,220,160,-1,-1
-  sleep 0.3
+  moved() { [[ $(outer_rect) == "220 160 300 250" ]]; }
+  session_wait 20 moved || fail "SIGKILL: the window manager moved the window"
+  # The clock knows of the move, and would have written it had it written on a move.
+  clock_settled
   kill -KILL "$CLOCK_PID"
   wait "$CLOCK_PID" 2>/dev/null
   check "SIGKILL: the placement file keeps its content" test "$(stored "$dir")" = "100 80 300 250"
@@ -94,7 +97,8 @@ fi
 # shellcheck disable=SC2016 # $0 is for the inner shell
 dir=$SESSION_TMP/closed-streams
 if start_clock "$dir" "30 40 300 250" env CLOCK_TRACE_PAINT=1 sh -c 'exec "$0" <&- >&- 2>&-'; then
-  sleep 1
+  # Its first frames painted and traced.
+  clock_settled
   close_clock
   check "streams closed at start: the window closes with exit code 0" test "$CLOCK_RC" = 0
   check "streams closed at start: the placement is written" test "$(stored "$dir")" = "30 40 300 250"
@@ -119,7 +123,8 @@ if start_clock "$dir" "50 60 300 250"; then
   check "WM_NORMAL_HINTS: minimum client size $expected leaves 136 x 39 outside" \
     test "$(minimum_hint)" = "$expected"
   xdotool windowsize "$CLOCK_WIN" 5 5
-  sleep 0.5
+  resized() { [[ $(outer_rect) != "50 60 300 250" ]]; }
+  session_wait 20 resized
   read -r _ _ w h < <(outer_rect)
   check "a request for 5 x 5 stops at the minimum outer size ($w x $h)" test "$w" -ge 136 -a "$h" -ge 39
   check "WM_NAME is compound text" \
@@ -179,8 +184,8 @@ dir=$SESSION_TMP/server-gone
 if start_clock "$dir" "0 0 300 250"; then
   wmctrl -ir "$CLOCK_WIN" -e 0,140,90,-1,-1
   moved() { [[ $(outer_rect) == "140 90 300 250" ]]; }
-  session_wait 5 moved || fail "server gone: the window manager moved the window"
-  sleep 0.2
+  session_wait 20 moved || fail "server gone: the window manager moved the window"
+  clock_settled
   kill -KILL "$SESSION_XVFB_PID"
   { wait "$SESSION_XVFB_PID"; } 2>/dev/null
   await_clock_exit

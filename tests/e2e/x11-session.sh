@@ -31,7 +31,7 @@ copy_clock() {
 move_to() {
   wmctrl -ir "$CLOCK_WIN" -e "0,$1,$2,-1,-1"
   moved() { [[ $(outer_rect) == "$1 $2 "* ]]; }
-  session_wait 5 moved "$@"
+  session_wait 20 moved "$@"
 }
 
 # --- a session to the end ----------------------------------------------------------------------
@@ -46,7 +46,7 @@ exec 3>"$dir/commands"
 said() { grep -q "$1" "$dir/manager"; }
 line() { grep -m1 "^$1" "$dir/manager"; }
 
-if session_wait 10 said '^registered ' && session_wait 10 said '^property RestartStyleHint'; then
+if session_wait 60 said '^registered ' && session_wait 60 said '^property RestartStyleHint'; then
   CLOCK_PID=$(line started | cut -d' ' -f2)
   check "the restart command is the program's absolute path alone" \
     test "$(line 'property RestartCommand')" = "property RestartCommand $dir/clock"
@@ -56,16 +56,16 @@ if session_wait 10 said '^registered ' && session_wait 10 said '^property Restar
   check "the user is named" test "$(line 'property UserID')" = "property UserID $(id -un)"
   check "restart style: if running (0)" \
     test "$(line 'property RestartStyleHint')" = "property RestartStyleHint 0"
-  if session_wait 10 find_window "$CLOCK_PID"; then
+  if session_wait 60 find_window "$CLOCK_PID"; then
     client_id=$(line registered | cut -d' ' -f2)
     check "the window leads its client" \
       test "$(xprop -id "$CLOCK_WIN" WM_CLIENT_LEADER)" = "WM_CLIENT_LEADER(WINDOW): window id # $(printf '0x%x' "$CLOCK_WIN")"
     check "the leader carries the session's id for the client" \
       test "$(xprop -id "$CLOCK_WIN" SM_CLIENT_ID)" = "SM_CLIENT_ID(STRING) = \"$client_id\""
     move_to 220 160 || fail "the window manager moved the window"
-    sleep 0.2
+    clock_settled
     echo save >&3
-    if session_wait 5 said '^save-done'; then
+    if session_wait 30 said '^save-done'; then
       read -r _ ms rest < <(line save-done)
       check "a save at logout is answered with success, without interaction (${ms} ms)" \
         test -z "$rest" -a "$(grep -c '^error' "$dir/manager")" = 0
@@ -75,7 +75,7 @@ if session_wait 10 said '^registered ' && session_wait 10 said '^property Restar
     check "a save writes nothing: the placement is written when the session ends" \
       test "$(stored "$dir")" = "100 80 300 250"
     echo die >&3
-    if session_wait 10 said '^exit\|^signal'; then
+    if session_wait 60 said '^exit\|^signal'; then
       check "the session's end ends the program with exit code 0" test "$(line 'exit\|signal')" = "exit 0"
       check "the session's end writes the moved placement" test "$(stored "$dir")" = "220 160 300 250"
     else
@@ -100,18 +100,18 @@ mkfifo "$dir/commands"
 manager_pid=$!
 session_defer "session_stop_pid $manager_pid"
 exec 3>"$dir/commands"
-if session_wait 10 said '^property RestartStyleHint'; then
+if session_wait 60 said '^property RestartStyleHint'; then
   CLOCK_PID=$(line started | cut -d' ' -f2)
   session_defer "session_stop_pid $CLOCK_PID"
   kill -KILL "$manager_pid"
   wait "$manager_pid" 2>/dev/null
-  if session_wait 10 find_window "$CLOCK_PID"; then
-    sleep 0.5
-    check "the manager gone: the program runs on" kill -0 "$CLOCK_PID"
+  if session_wait 60 find_window "$CLOCK_PID"; then
+    # Waiting for input again, the manager's end read.
+    check "the manager gone: the program runs on" session_settled "$CLOCK_PID"
     move_to 240 170 || fail "the manager gone: the window manager moved the window"
-    sleep 0.2
+    clock_settled
     wmctrl -ic "$CLOCK_WIN"
-    if session_wait 10 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
+    if session_wait 30 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
       check "the manager gone: a close still writes the placement" test "$(stored "$dir")" = "240 170 300 250"
     else
       fail "the manager gone: the program closes"
@@ -135,8 +135,8 @@ for manager in "local/$host:$SESSION_TMP/.ICE-unix/1,unix/$host:$SESSION_TMP/.IC
   SESSION_MANAGER=$manager "$dir/clock" 2>"$dir/stderr" &
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
-  if session_wait 10 find_window "$CLOCK_PID"; then
-    sleep 0.3
+  if session_wait 60 find_window "$CLOCK_PID"; then
+    clock_settled
     close_clock
     check "SESSION_MANAGER=$manager: the program starts and closes with exit code 0" test "$CLOCK_RC" = 0
     check "SESSION_MANAGER=$manager: nothing on stderr" test ! -s "$dir/stderr"

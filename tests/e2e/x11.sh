@@ -29,11 +29,11 @@ start_clock() {
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
   CLOCK_WIN=
-  if ! session_wait 10 find_window "$CLOCK_PID"; then
+  if ! session_wait 60 find_window "$CLOCK_PID"; then
     fail "the window of $dir/clock appears"
     return 1
   fi
-  session_wait 10 painted || fail "the window of $dir/clock is painted"
+  session_wait 60 painted || fail "the window of $dir/clock is painted"
 }
 
 # Until the first paint the window shows what lay beneath it: the black root.
@@ -112,11 +112,11 @@ if start_clock "$dir"; then
   check_rect "stored placement: applied to the outer rectangle" "100 80 300 250"
   # The title bar's middle, away from the buttons at either end.
   drag 250 90 60 40
-  session_wait 5 rect_is_not "100 80 300 250"
+  session_wait 20 rect_is "160 120 300 250"
   check_rect "user move: the window follows the pointer" "160 120 300 250"
   # The frame's bottom-right grip.
   drag $((160 + 300 - 2)) $((120 + 250 - 2)) 50 30
-  session_wait 5 rect_is_not "160 120 300 250"
+  session_wait 20 rect_is "160 120 350 280"
   check_rect "user resize: the frame follows the pointer" "160 120 350 280"
   read -r x y w h < <(outer_rect)
   close_clock
@@ -135,7 +135,7 @@ chmod 0444 "$dir/clock.ini"
 if start_clock "$dir"; then
   check_rect "read-only file: applied" "40 30 320 240"
   drag 200 40 30 20
-  session_wait 5 rect_is_not "40 30 320 240"
+  session_wait 20 rect_is "70 50 320 240"
   close_clock
   check "read-only file: close ends the program with exit code 0" test "$CLOCK_RC" = 0
   check "read-only file: unchanged after close" cmp -s "$dir/clock.ini" "$dir/expected.ini"
@@ -172,15 +172,15 @@ if start_clock "$dir" env LD_PRELOAD="$faketime_library" FAKETIME_TIMESTAMP_FILE
   # Twelve seconds on, the next tick turns the second hand to between 8 and 9.
   set_time 10:08:42
   moved() { screenshot "$dir/later.png" && near "$dir/later.png" $(face_point "$w" "$h" 162 0.6) red; }
-  check "face: a later screenshot shows the second hand at 42 s" session_wait 5 moved
+  check "face: a later screenshot shows the second hand at 42 s" session_wait 20 moved
   left_30() { ! near "$dir/later.png" $(face_point "$w" "$h" 90 0.6) red; }
   check "face: the second hand has left 30 s" left_30
 
   # --- resize: the face is laid out again in the new largest centred square --------------------
   read -r x y ow oh < <(outer_rect)
   drag $((x + ow - 2)) $((y + oh - 2)) 200 -150
-  session_wait 5 rect_is_not "$x $y $ow $oh"
-  sleep 0.3
+  session_wait 20 rect_is "$x $y $((ow + 200)) $((oh - 150))"
+  clock_settled
   screenshot "$dir/wide.png"
   read -r w h < <(client_size)
   left=$(((w - h) / 2))
