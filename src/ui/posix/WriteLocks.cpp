@@ -51,6 +51,17 @@ FileDescriptor OwnLockFolder() {
   return FileDescriptor(-1);
 }
 
+// Whether an exclusive lock on `fd` was had before `giveUp`.
+bool LockWithin(int fd, std::chrono::steady_clock::time_point giveUp) {
+  constexpr auto kRetry = std::chrono::milliseconds(5);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp)
+      return false;
+    std::this_thread::sleep_for(kRetry);
+  }
+  return true;
+}
+
 // FNV-1a: the same name for the same file in every build.
 std::uint64_t NameHash(const std::string& name) {
   std::uint64_t hash = 14695981039346656037ULL;
@@ -75,6 +86,10 @@ class OwnLock {
 };
 
 std::unique_ptr<OwnLock> LockOwnWriters(const fs::path& file) {
+  // A close of the user's on the slowest disk takes a second or two; a holder that stays
+  // longer is stopped or hung, and the close goes on under the folder's lock alone.
+  constexpr auto kLongestWait = std::chrono::milliseconds(3000);
+  const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
   FileDescriptor folder = OwnLockFolder();
   const fs::path fileFolderPath = file.has_parent_path() ? file.parent_path() : ".";
   struct stat fileFolder {};
@@ -87,10 +102,7 @@ std::unique_ptr<OwnLock> LockOwnWriters(const fs::path& file) {
     FileDescriptor fd(
         ::openat(folder.get(), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0) return nullptr;
-    int locked;
-    while ((locked = ::flock(fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    if (locked != 0) return nullptr;
+    if (!LockWithin(fd.get(), giveUp)) return nullptr;
     // The holder before removed it: the lock is the file that stands there now.
     struct stat held {
     }, named{};
@@ -106,17 +118,10 @@ std::unique_ptr<OwnLock> LockOwnWriters(const fs::path& file) {
 // can hold it, so it is waited for a while only.
 FileDescriptor LockFolderOf(const fs::path& file) {
   constexpr auto kLongestWait = std::chrono::milliseconds(2000);
-  constexpr auto kRetry = std::chrono::milliseconds(5);
   const fs::path folder = file.has_parent_path() ? file.parent_path() : ".";
   FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
-  while (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
-      fd = FileDescriptor(-1);
-    } else {
-      std::this_thread::sleep_for(kRetry);
-    }
-  }
+  if (fd.get() < 0 || !LockWithin(fd.get(), std::chrono::steady_clock::now() + kLongestWait))
+    return FileDescriptor(-1);
   return fd;
 }
 
