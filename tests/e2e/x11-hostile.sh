@@ -38,11 +38,14 @@ moved_then_ended() {
   moved() { [[ $(outer_rect) == "220 160 300 250" ]]; }
   session_wait 5 moved || fail "$what: the window manager moved the window"
   sleep 0.2
-  if [[ $how == TERM ]]; then
-    kill -TERM "$CLOCK_PID"
-    await_clock_exit
+  if [[ $how == TERM ]]; then kill -TERM "$CLOCK_PID"; else wmctrl -ic "$CLOCK_WIN"; fi
+  if [[ -e $dir/manager ]]; then
+    # The manager's child: the manager reports how it ended.
+    ended() { grep -q '^exit\|^signal' "$dir/manager"; }
+    session_wait 10 ended
+    CLOCK_RC=$(grep -m1 '^exit\|^signal' "$dir/manager" | sed 's/^exit //')
   else
-    close_clock
+    await_clock_exit
   fi
   check "$what: $how ends the program with exit code 0" test "$CLOCK_RC" = 0
   check "$what: the moved placement is written" test "$(stored "$dir")" = "220 160 300 250"
