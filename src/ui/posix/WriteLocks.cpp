@@ -51,17 +51,6 @@ FileDescriptor OwnLockFolder() {
   return FileDescriptor(-1);
 }
 
-// Whether an exclusive lock on `fd` was had before `giveUp`.
-bool LockWithin(int fd, std::chrono::steady_clock::time_point giveUp) {
-  constexpr auto kRetry = std::chrono::milliseconds(5);
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp)
-      return false;
-    std::this_thread::sleep_for(kRetry);
-  }
-  return true;
-}
-
 // FNV-1a: the same name for the same file in every build.
 std::uint64_t NameHash(const std::string& name) {
   std::uint64_t hash = 14695981039346656037ULL;
@@ -85,11 +74,48 @@ class OwnLock {
   FileDescriptor fd_;
 };
 
+// What changes at each write of a file: its replacement, or its change in place.
+struct FileVersion {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::int64_t modifiedNs = 0;
+  off_t size = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+
+FileVersion VersionOf(const fs::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return {};
+  return {status.st_dev, status.st_ino,
+          std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec,
+          status.st_size};
+}
+
+// Whether an exclusive lock on the own lock `fd` was had while its holder kept writing `file`.
+// The user's clocks write one key after the other, each in well under a second even on a slow
+// disk; a holder that has not written for three seconds is stopped or hung, and the close goes
+// on under the folder's lock alone. One that writes on and on is given half a minute.
+bool LockWhileTheHolderWrites(int fd, const fs::path& file) {
+  constexpr auto kLongestPause = std::chrono::milliseconds(3000);
+  constexpr auto kLongestWait = std::chrono::seconds(30);
+  constexpr auto kRetry = std::chrono::milliseconds(5);
+  const auto started = std::chrono::steady_clock::now();
+  auto lastWrite = started;
+  FileVersion seen = VersionOf(file);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (const FileVersion version = VersionOf(file); version != seen) {
+      seen = version;
+      lastWrite = now;
+    }
+    if (now - lastWrite >= kLongestPause || now - started >= kLongestWait) return false;
+    std::this_thread::sleep_for(kRetry);
+  }
+  return true;
+}
+
 std::unique_ptr<OwnLock> LockOwnWriters(const fs::path& file) {
-  // A close of the user's on the slowest disk takes a second or two; a holder that stays
-  // longer is stopped or hung, and the close goes on under the folder's lock alone.
-  constexpr auto kLongestWait = std::chrono::milliseconds(3000);
-  const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
   FileDescriptor folder = OwnLockFolder();
   const fs::path fileFolderPath = file.has_parent_path() ? file.parent_path() : ".";
   struct stat fileFolder {};
@@ -102,7 +128,7 @@ std::unique_ptr<OwnLock> LockOwnWriters(const fs::path& file) {
     FileDescriptor fd(
         ::openat(folder.get(), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0) return nullptr;
-    if (!LockWithin(fd.get(), giveUp)) return nullptr;
+    if (!LockWhileTheHolderWrites(fd.get(), file)) return nullptr;
     // The holder before removed it: the lock is the file that stands there now.
     struct stat held {
     }, named{};
@@ -118,10 +144,17 @@ std::unique_ptr<OwnLock> LockOwnWriters(const fs::path& file) {
 // can hold it, so it is waited for a while only.
 FileDescriptor LockFolderOf(const fs::path& file) {
   constexpr auto kLongestWait = std::chrono::milliseconds(2000);
+  constexpr auto kRetry = std::chrono::milliseconds(5);
   const fs::path folder = file.has_parent_path() ? file.parent_path() : ".";
   FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() < 0 || !LockWithin(fd.get(), std::chrono::steady_clock::now() + kLongestWait))
-    return FileDescriptor(-1);
+  const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
+  while (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
+      fd = FileDescriptor(-1);
+    } else {
+      std::this_thread::sleep_for(kRetry);
+    }
+  }
   return fd;
 }
 
