@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <exception>
@@ -72,7 +73,8 @@ std::string TakePreviousClientId() {
 // for ever, a link to /dev/zero keep a core busy.
 bool AuthorityFileUsable() {
   const char* name = IceAuthFileName();
-  if (name == nullptr) return false;
+  // Without a home there is no file to read.
+  if (name == nullptr) return true;
   struct stat status {};
   return ::stat(name, &status) != 0 ? errno == ENOENT : S_ISREG(status.st_mode);
 }
