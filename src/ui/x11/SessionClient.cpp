@@ -117,6 +117,12 @@ void SessionClient::Join() {
   if (manager == nullptr) return;
   std::vector<std::string> addresses = ParsableAddresses(manager, HostName());
   if (addresses.empty() || !AuthorityFileUsable()) return;
+  // Without the program's own path the session could not start it again.
+  try {
+    program_ = std::filesystem::absolute(ExecutablePath()).string();
+  } catch (const std::exception&) {
+    return;
+  }
   IceSetIOErrorHandler(QuietIoError);
   IceSetErrorHandler(QuietIceError);
   SmcSetErrorHandler(QuietSmcError);
@@ -148,16 +154,9 @@ void SessionClient::ProcessMessages(bool readable, Clock::time_point now) {
   }
 }
 
-// Without the program's own path the session could not start it again.
 void SessionClient::Joined() {
   SessionJoin::Joined joined = join_->Take();
   join_.reset();
-  std::string program;
-  try {
-    program = std::filesystem::absolute(ExecutablePath()).string();
-  } catch (const std::exception&) {
-    return;
-  }
   if (!joined.Connection) return;
   connection_ = std::move(joined.Connection);
   // From now on a write the manager does not read fails, and the manager is left, instead
@@ -167,7 +166,7 @@ void SessionClient::Joined() {
     connection_.reset();
     return;
   }
-  Describe(connection_.get(), std::move(program), joined.ClientId);
+  Describe(connection_.get(), program_, joined.ClientId);
   onJoined_(joined.ClientId);
 }
 

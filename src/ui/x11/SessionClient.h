@@ -53,6 +53,7 @@ class SessionClient {
   std::function<void(std::string_view)> onJoined_;
   std::string previousId_;
   bool joinStarted_ = false;
+  std::string program_;
   std::unique_ptr<SessionJoin> join_;
   SmcConnection connection_;
   // Since when part of a message waits, and when to look at it again.
