@@ -18,9 +18,10 @@ session_tmpdir
 export ICEAUTHORITY=$SESSION_TMP/iceauthority
 unset SESSION_MANAGER DESKTOP_AUTOSTART_ID
 host=$(hostname)
-# "About a second", with room for a loaded machine; without the fixes these cases never show
-# a window, or after many seconds.
-window_seconds=5
+# "About a second", with room for a machine loaded by other builds (up to four seconds were
+# seen); before the session was joined beside the loop, these cases showed no window at all,
+# or after 18 s for three stale addresses.
+window_seconds=10
 
 stored() { awk -F= '/^[XYWH]=/ {gsub(/\r/, "", $2); printf "%s%s", sep, $2; sep = " "} END {print ""}' "$1/clock.ini"; }
 
