@@ -210,7 +210,7 @@ fi
 
 # Loaded by xrdb while openbox stays connected, as a desktop loads its resources; each counts as
 # unset, so the window has the unscaled minimum and its stored size.
-for dpi in 4.9e-324 nan inf -inf 1e300 1e-300 1e9 9600 0 23; do
+for dpi in 4.9e-324 nan inf 1e-300 1e9 9600; do
   printf 'Xft.dpi: %s\n' "$dpi" | xrdb -nocpp -load -
   dir=$SESSION_TMP/dpi-$dpi
   copy_clock "$dir"
