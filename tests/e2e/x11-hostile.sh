@@ -134,17 +134,22 @@ for name in "${!addresses[@]}"; do
   fi
 done
 
-# An authority file that is a FIFO would hold libICE's read for ever: the session is left.
-dir=$SESSION_TMP/authority-fifo
-mkfifo "$SESSION_TMP/authority-fifo.fifo"
-if ICEAUTHORITY=$SESSION_TMP/authority-fifo.fifo under_manager "$dir" &&
-  session_wait "$window_seconds" find_window "$CLOCK_PID"; then
-  moved_then_ended "ICEAUTHORITY a FIFO" "$dir" TERM
-  check "ICEAUTHORITY a FIFO: the program does not join" bash -c "! grep -q '^registered' '$dir/manager'"
-else
-  fail "ICEAUTHORITY a FIFO: the window appears within $window_seconds s"
-fi
-exec 3>&-
+# An authority file that is a FIFO would hold libICE's read for ever, a link to /dev/zero keep
+# a core busy for ever: the session is left.
+mkfifo "$SESSION_TMP/authority.fifo"
+ln -s /dev/zero "$SESSION_TMP/authority.zero"
+for authority in fifo zero; do
+  dir=$SESSION_TMP/authority-$authority
+  what="ICEAUTHORITY a $([[ $authority == fifo ]] && echo FIFO || echo link to /dev/zero)"
+  if ICEAUTHORITY=$SESSION_TMP/authority.$authority under_manager "$dir" &&
+    session_wait "$window_seconds" find_window "$CLOCK_PID"; then
+    moved_then_ended "$what" "$dir" TERM
+    check "$what: the program does not join" bash -c "! grep -q '^registered' '$dir/manager'"
+  else
+    fail "$what: the window appears within $window_seconds s"
+  fi
+  exec 3>&-
+done
 
 # --- a restarted clock keeps its session id ----------------------------------------------------
 
