@@ -1,18 +1,28 @@
-// A session manager for the end-to-end test of the program's session membership, built on
+// A session manager for the end-to-end tests of the program's session membership, built on
 // libSM's manager side. It starts the program named on its command line with
 // SESSION_MANAGER pointing at itself, reports on standard output what the program tells it,
 // and takes commands on standard input, a line each:
-//   save   sends SaveYourself as at a logout (global, shutdown, no interaction, not fast)
-//   die    sends Die, then waits for the program to end
-// Output lines: "started PID", "registered ID", "property NAME VALUE...", "save-done MS",
-// "closed", "exit CODE" (or "signal N"), "error TEXT".
+//   save     sends SaveYourself as at a logout (global, shutdown, no interaction, not fast)
+//   die      sends Die, then waits for the program to end
+//   half     sends the first half of a message's header, and nothing more
+//   junk     sends a header that announces a message of a gigabyte
+//   flood N  sends N SaveYourself messages, reading none of the answers until the next command
+// Before the program, one of these makes it a manager that misbehaves from the start:
+//   --silent    lets the program connect and never says a word
+//   --half      accepts, then sends half a message's header and nothing more
+//   --no-reply  never answers the program's registration
+// Output lines: "started PID", "registered ID" (with " previous ID" when the program gave one
+// back, which it is then given again), "property NAME VALUE...", "save-done MS", "closed",
+// "exit CODE" (or "signal N"), "error TEXT".
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +40,10 @@ struct Manager {
   SmsConn client = nullptr;
   Clock::time_point saveSent;
   pid_t child = -1;
+  std::string mode;
+  // Raw connections of a manager that misbehaves, kept open.
+  std::vector<int> held;
+  bool flooding = false;
 };
 
 void Say(const std::string& line) { std::cout << line << std::endl; }
@@ -39,7 +53,14 @@ void QuietIoError(IceConn) {}
 
 Manager& Of(SmPointer data) { return *static_cast<Manager*>(data); }
 
-Status RegisterClient(SmsConn connection, SmPointer, char* /*previousId*/) {
+Status RegisterClient(SmsConn connection, SmPointer data, char* previousId) {
+  if (Of(data).mode == "--no-reply") return 1;
+  if (previousId != nullptr) {
+    Say(std::string("registered ") + previousId + " previous " + previousId);
+    const Status status = SmsRegisterClientReply(connection, previousId);
+    std::free(previousId);
+    return status;
+  }
   char* id = SmsGenerateClientID(connection);
   Say(std::string("registered ") + id);
   return SmsRegisterClientReply(connection, id);
@@ -128,9 +149,29 @@ void Start(Manager& manager, char** command, const std::string& networkIds) {
   Say("started " + std::to_string(manager.child));
 }
 
+void WriteRaw(const Manager& manager, const unsigned char* bytes, std::size_t size) {
+  if (write(IceConnectionNumber(manager.ice), bytes, size) != static_cast<ssize_t>(size))
+    Say("error cannot write");
+}
+
 void Command(Manager& manager, const std::string& line) {
+  // ICE headers: major and minor opcode, two bytes of data, the length in 8-byte units.
+  static constexpr unsigned char kHalfHeader[] = {1, 7, 0, 0};
+  static constexpr unsigned char kHugeHeader[] = {1, 7, 0, 0, 0xff, 0xff, 0xff, 0x07};
   if (manager.client == nullptr) {
     Say("error no client for " + line);
+  } else if (line == "half") {
+    WriteRaw(manager, kHalfHeader, sizeof kHalfHeader);
+  } else if (line == "junk") {
+    WriteRaw(manager, kHugeHeader, sizeof kHugeHeader);
+  } else if (line.rfind("flood ", 0) == 0) {
+    manager.flooding = true;
+    const int count = std::atoi(line.c_str() + 6);
+    for (int i = 0; i < count && IceConnectionStatus(manager.ice) == IceConnectAccepted; ++i) {
+      SmsSaveYourself(manager.client, SmSaveLocal, False, SmInteractStyleNone, False);
+      IceFlush(manager.ice);
+    }
+    Say("flooded");
   } else if (line == "save") {
     manager.saveSent = Clock::now();
     SmsSaveYourself(manager.client, SmSaveGlobal, True, SmInteractStyleNone, False);
@@ -153,12 +194,19 @@ bool ChildEnded(const Manager& manager) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Manager manager;
+  if (argc > 1 && argv[1][0] == '-' && argv[1][1] == '-') {
+    manager.mode = argv[1];
+    --argc;
+    ++argv;
+  }
   if (argc < 2) {
-    std::cerr << "usage: " << argv[0] << " PROGRAM [ARGUMENT...]\n";
+    std::cerr << "usage: " << argv[0] << " [--silent|--half|--no-reply] PROGRAM [ARGUMENT...]\n";
     return 2;
   }
-  Manager manager;
   char error[256] = "";
+  // A program that leaves a flood closes its end: the writes then fail, without ending us.
+  std::signal(SIGPIPE, SIG_IGN);
   IceSetIOErrorHandler(QuietIoError);
   if (!SmsInitialize("clock-test", "1.0", NewClient, &manager, AnyHost, sizeof error, error)) {
     std::cerr << "SmsInitialize: " << error << "\n";
@@ -179,9 +227,13 @@ int main(int argc, char** argv) {
   for (;;) {
     if (ChildEnded(manager)) return 0;
     std::vector<pollfd> polled{{commands, POLLIN, 0}};
-    if (manager.ice != nullptr) polled.push_back({IceConnectionNumber(manager.ice), POLLIN, 0});
+    // A flood's answers stay unread.
+    const short iceEvents = manager.flooding ? 0 : POLLIN;
+    if (manager.ice != nullptr) polled.push_back({IceConnectionNumber(manager.ice), iceEvents, 0});
+    // A silent manager never even accepts: the kernel queues the connection.
+    const short listenEvents = manager.mode == "--silent" ? 0 : POLLIN;
     for (IceListenObj listener : manager.listeners)
-      polled.push_back({IceGetListenConnectionNumber(listener), POLLIN, 0});
+      polled.push_back({IceGetListenConnectionNumber(listener), listenEvents, 0});
     if (poll(polled.data(), polled.size(), 100) <= 0) continue;
     if (polled[0].revents != 0) {
       char chunk[256];
@@ -191,6 +243,7 @@ int main(int argc, char** argv) {
       } else {
         input.append(chunk, static_cast<std::size_t>(got));
         for (std::size_t end; (end = input.find('\n')) != std::string::npos;) {
+          manager.flooding = false;
           Command(manager, input.substr(0, end));
           input.erase(0, end + 1);
         }
@@ -205,6 +258,13 @@ int main(int argc, char** argv) {
     }
     for (IceListenObj listener : manager.listeners) {
       if (polled[next++].revents == 0 || manager.ice != nullptr) continue;
+      if (manager.mode == "--half") {
+        static constexpr unsigned char kHalfByteOrder[] = {0, 1, 'l', 0};
+        const int raw = accept(IceGetListenConnectionNumber(listener), nullptr, nullptr);
+        if (raw >= 0 && write(raw, kHalfByteOrder, sizeof kHalfByteOrder) < 0) Say("error write");
+        manager.held.push_back(raw);
+        continue;
+      }
       IceAcceptStatus status;
       IceConn accepted = IceAcceptConnection(listener, &status);
       if (accepted == nullptr) continue;

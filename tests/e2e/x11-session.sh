@@ -48,20 +48,20 @@ line() { grep -m1 "^$1" "$dir/manager"; }
 
 if session_wait 60 said '^registered ' && session_wait 60 said '^property RestartStyleHint'; then
   CLOCK_PID=$(line started | cut -d' ' -f2)
-  check "the restart command is the program's absolute path alone" \
-    test "$(line 'property RestartCommand')" = "property RestartCommand $dir/clock"
-  check "so is the clone command" \
+  client_id=$(line registered | cut -d' ' -f2)
+  check "the restart command is the program's absolute path and its client id" \
+    test "$(line 'property RestartCommand')" = "property RestartCommand $dir/clock --sm-client-id $client_id"
+  check "the clone command is the program's absolute path alone" \
     test "$(line 'property CloneCommand')" = "property CloneCommand $dir/clock"
   check "the program is named" test "$(line 'property Program')" = "property Program $dir/clock"
   check "the user is named" test "$(line 'property UserID')" = "property UserID $(id -un)"
   check "restart style: if running (0)" \
     test "$(line 'property RestartStyleHint')" = "property RestartStyleHint 0"
   if session_wait 60 find_window "$CLOCK_PID"; then
-    client_id=$(line registered | cut -d' ' -f2)
     check "the window leads its client" \
       test "$(xprop -id "$CLOCK_WIN" WM_CLIENT_LEADER)" = "WM_CLIENT_LEADER(WINDOW): window id # $(printf '0x%x' "$CLOCK_WIN")"
-    check "the leader carries the session's id for the client" \
-      test "$(xprop -id "$CLOCK_WIN" SM_CLIENT_ID)" = "SM_CLIENT_ID(STRING) = \"$client_id\""
+    client_id_shown() { [[ $(xprop -id "$CLOCK_WIN" SM_CLIENT_ID) == "SM_CLIENT_ID(STRING) = \"$client_id\"" ]]; }
+    check "the leader carries the session's id for the client" session_wait 30 client_id_shown
     move_to 220 160 || fail "the window manager moved the window"
     clock_settled
     echo save >&3

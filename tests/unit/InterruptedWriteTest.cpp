@@ -24,6 +24,7 @@
 #include "TemporaryFolder.h"
 #include "ui/IniFile.h"
 #include "ui/posix/SafeFile.h"
+#include "ui/posix/WriteLocks.h"
 
 namespace {
 
@@ -191,6 +192,7 @@ TEST(ConcurrentWriters, EachEndingFileIsOneWritersWholePlacement) {
     int rounds;
   } cases[] = {
       {"two at once", 2, std::chrono::milliseconds(0), false, 100},
+      {"two on a slow disk", 2, std::chrono::milliseconds(100), false, 5},
       {"five on a slow disk", 5, std::chrono::milliseconds(100), false, 3},
       {"two beside a held folder lock", 2, std::chrono::milliseconds(100), true, 3},
   };
@@ -245,6 +247,45 @@ TEST(ConcurrentWriters, EachEndingFileIsOneWritersWholePlacement) {
   }
   flushDelay = std::chrono::milliseconds(0);
   EXPECT_TRUE(fs::is_empty(runtime.Path() / "ini-write-locks"));
+}
+
+// A writer of the user's that took the locks and then stopped (SIGSTOP, a debugger) or hung:
+// a close beside it waits a few seconds, then writes its whole placement all the same.
+TEST(StoppedWriter, HoldsAnotherClockUpForSecondsOnly) {
+  const TemporaryFolder folder;
+  const fs::path file = folder.Path() / "clock.ini";
+  const TemporaryFolder runtime;
+  const ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", runtime.Path().string());
+  WriteBytes(file, FileWith(kA));
+  int locked[2];
+  ASSERT_EQ(::pipe(locked), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(locked[0]);
+    const auto locks = ui::LockWritersOf(file);
+    const char held = 1;
+    if (::write(locked[1], &held, 1) != 1) ::_exit(1);
+    ::raise(SIGSTOP);
+    ::_exit(0);
+  }
+  ::close(locked[1]);
+  char held = 0;
+  ASSERT_EQ(::read(locked[0], &held, 1), 1);
+  ::close(locked[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
+  ASSERT_TRUE(WIFSTOPPED(status));
+
+  const auto started = std::chrono::steady_clock::now();
+  WritePlacement(file, kB);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  ::kill(holder, SIGKILL);
+  ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+
+  EXPECT_EQ(ReadBytes(file), FileWith(kB));
+  std::printf("[ stopped  ] a close beside a stopped holder of both locks took %.2f s\n",
+              std::chrono::duration<double>(waited).count());
 }
 
 }  // namespace

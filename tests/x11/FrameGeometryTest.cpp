@@ -47,6 +47,10 @@ TEST(FrameGeometry, TheSmallestClientLeavesTheWindowsDefaultMinimumOuterSize) {
   // A frame taller than the minimum still leaves the client a pixel.
   const MinimumSize thick = MinimumClientSize(1.0, {1, 1, 40, 5});
   EXPECT_EQ(thick.Height, 1);
+  // No hint beyond what X carries, however big the scale.
+  const MinimumSize huge = MinimumClientSize(1e9, kOpenbox);
+  EXPECT_EQ(huge.Width, kMaxWindowSize);
+  EXPECT_EQ(huge.Height, kMaxWindowSize);
 }
 
 TEST(FrameGeometry, OuterPixelsScaleTheClientAddTheFrameAndStayInRange) {

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <link.h>
 #include <sys/auxv.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "ui/posix/SafeFile.h"
 
@@ -58,6 +61,8 @@ std::string ReadMadeUpFile(const char* path) {
 // The program's file under the name it has now, as the kernel keeps it for the mapping: it
 // follows renames of the file and its folders, and names the file of a start by descriptor.
 // nullopt when the file was deleted or replaced (" (deleted)"), or its name reaches it no more.
+// The name is checked by the file's device and inode on the same line: the kernel writes a
+// newline in it as "\012", which could name a look-alike.
 std::optional<fs::path> RunningFile() {
   const std::uintptr_t headers = ProgramHeaders();
   const std::string maps = ReadMadeUpFile("/proc/self/maps");
@@ -66,16 +71,21 @@ std::optional<fs::path> RunningFile() {
     const std::string line(rest.substr(0, lineEnd));
     rest.remove_prefix(std::min(lineEnd + 1, rest.size()));
     std::uintptr_t start = 0, end = 0;
+    unsigned major = 0, minor = 0;
+    unsigned long long inode = 0;
     int nameAt = 0;
-    // start-end perms offset device inode name
-    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %*s %*s %*s %*s %n", &start, &end,
-                    &nameAt) < 2 ||
+    // start-end perms offset major:minor inode name
+    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %*s %*s %x:%x %llu %n", &start,
+                    &end, &major, &minor, &inode, &nameAt) < 5 ||
         headers < start || headers >= end || nameAt == 0) {
       continue;
     }
     const std::string name = line.substr(static_cast<std::size_t>(nameAt));
     if (name.empty() || name.front() != '/' || name.ends_with(" (deleted)")) return std::nullopt;
-    if (::access(name.c_str(), F_OK) != 0) return std::nullopt;
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0 || status.st_dev != makedev(major, minor) ||
+        status.st_ino != inode)
+      return std::nullopt;
     return fs::path(name);
   }
   return std::nullopt;
@@ -97,6 +107,18 @@ fs::path ExecutablePath() {
     throw std::system_error(ENOENT, std::generic_category(), "the program's file is gone");
   // Relative to the folder the program started in, which it never leaves.
   return fs::weakly_canonical(fs::absolute(name));
+}
+
+std::vector<std::string> ProgramArguments() {
+  const std::string text = ReadMadeUpFile("/proc/self/cmdline");
+  std::vector<std::string> arguments;
+  // Each word ends with a NUL.
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\0', at), text.size());
+    arguments.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return arguments;
 }
 
 TTimeOfDay LocalTimeOfDay() {

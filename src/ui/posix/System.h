@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "ui/Types.h"
 
@@ -9,6 +11,8 @@ namespace ui {
 // The running program's file where it is now, with links resolved; once that file is gone
 // (replaced by an upgrade), the path it was started from.
 std::filesystem::path ExecutablePath();
+// The words the program was started with, its name first, as the kernel keeps them.
+std::vector<std::string> ProgramArguments();
 // Read afresh at each call, so that a change of time zone or daylight saving shows at once.
 TTimeOfDay LocalTimeOfDay();
 // In the time zone as last looked up (by tzset), without looking at it again.

@@ -74,6 +74,47 @@ class OwnLock {
   FileDescriptor fd_;
 };
 
+// What changes at each write of a file: its replacement, or its change in place.
+struct FileVersion {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::int64_t modifiedNs = 0;
+  off_t size = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+
+FileVersion VersionOf(const fs::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return {};
+  return {status.st_dev, status.st_ino,
+          std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec,
+          status.st_size};
+}
+
+// Whether an exclusive lock on the own lock `fd` was had while its holder kept writing `file`.
+// The user's clocks write one key after the other, each in well under a second even on a slow
+// disk; a holder that has not written for three seconds is stopped or hung, and the close goes
+// on under the folder's lock alone. One that writes on and on is given half a minute.
+bool LockWhileTheHolderWrites(int fd, const fs::path& file) {
+  constexpr auto kLongestPause = std::chrono::milliseconds(3000);
+  constexpr auto kLongestWait = std::chrono::seconds(30);
+  constexpr auto kRetry = std::chrono::milliseconds(5);
+  const auto started = std::chrono::steady_clock::now();
+  auto lastWrite = started;
+  FileVersion seen = VersionOf(file);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (const FileVersion version = VersionOf(file); version != seen) {
+      seen = version;
+      lastWrite = now;
+    }
+    if (now - lastWrite >= kLongestPause || now - started >= kLongestWait) return false;
+    std::this_thread::sleep_for(kRetry);
+  }
+  return true;
+}
+
 std::unique_ptr<OwnLock> LockOwnWriters(const fs::path& file) {
   FileDescriptor folder = OwnLockFolder();
   const fs::path fileFolderPath = file.has_parent_path() ? file.parent_path() : ".";
@@ -87,10 +128,7 @@ std::unique_ptr<OwnLock> LockOwnWriters(const fs::path& file) {
     FileDescriptor fd(
         ::openat(folder.get(), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0) return nullptr;
-    int locked;
-    while ((locked = ::flock(fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    if (locked != 0) return nullptr;
+    if (!LockWhileTheHolderWrites(fd.get(), file)) return nullptr;
     // The holder before removed it: the lock is the file that stands there now.
     struct stat held {
     }, named{};

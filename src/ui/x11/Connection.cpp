@@ -1,6 +1,7 @@
 #include "ui/x11/Connection.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrender.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -33,6 +34,12 @@ DisplayPtr OpenDisplay() {
   DisplayPtr display(XOpenDisplay(name));
   if (!display)
     throw std::runtime_error(std::string("cannot connect to the X display \"") + name + "\"");
+  // The face is drawn with XRender requests; without the extension (Xnest, some remote
+  // servers) the window would stay one colour.
+  int eventBase = 0, errorBase = 0;
+  if (!XRenderQueryExtension(display.get(), &eventBase, &errorBase))
+    throw std::runtime_error(std::string("cannot draw on the X display \"") + name +
+                             "\": it has no RENDER extension");
   return display;
 }
 
@@ -88,6 +95,12 @@ void Connection::Register(::Window window, WindowTarget& target) { targets_[wind
 
 void Connection::Unregister(::Window window) { targets_.erase(window); }
 
+std::vector<::Window> Connection::Windows() const {
+  std::vector<::Window> windows;
+  for (const auto& entry : targets_) windows.push_back(entry.first);
+  return windows;
+}
+
 void Connection::DispatchPending() {
   Display* display = display_.get();
   // Reading costs system calls, worth making only when poll saw input; otherwise the events
@@ -109,10 +122,8 @@ void Connection::UpdateWindows() {
 }
 
 void Connection::RequestClose() {
-  std::vector<::Window> windows;
-  for (const auto& entry : targets_) windows.push_back(entry.first);
   // Looked up for each: closing one window may close others.
-  for (const ::Window window : windows)
+  for (const ::Window window : Windows())
     if (const auto found = targets_.find(window); found != targets_.end())
       found->second->CloseRequested();
 }

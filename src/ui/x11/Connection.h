@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "ui/AppIdentity.h"
 #include "ui/x11/Atoms.h"
@@ -35,9 +36,9 @@ class WindowTarget {
 // the routing of its events.
 class Connection {
  public:
-  // Throws when there is no display or it cannot be reached. Losing the server later, as
-  // ending the session does, closes every window and ends the program with a message and
-  // exit code 1.
+  // Throws when there is no display, it cannot be reached or it has no RENDER extension.
+  // Losing the server later, as ending the session does, closes every window and ends the
+  // program with a message and exit code 1.
   explicit Connection(const TAppIdentity& identity);
   // Xlib keeps a pointer to it for a lost connection.
   Connection(const Connection&) = delete;
@@ -55,6 +56,7 @@ class Connection {
 
   void Register(::Window window, WindowTarget& target);
   void Unregister(::Window window);
+  std::vector<::Window> Windows() const;
 
   // Dispatches every event already received or readable without waiting.
   void DispatchPending();

@@ -30,9 +30,12 @@ int Size(std::int64_t value) {
 
 MinimumSize MinimumClientSize(double scale, const FrameExtents& frame) {
   constexpr double kWidth = 136, kHeight = 39;
-  const auto width = static_cast<int>(std::lround(kWidth * scale)) - frame.Left - frame.Right;
-  const auto height = static_cast<int>(std::lround(kHeight * scale)) - frame.Top - frame.Bottom;
-  return {std::max(width, 1), std::max(height, 1)};
+  // In double up to the limit, so that no scale overflows on the way.
+  const auto client = [scale](double outer, int frameSum) {
+    return static_cast<int>(
+        std::clamp(std::round(outer * scale) - frameSum, 1.0, double{kMaxWindowSize}));
+  };
+  return {client(kWidth, frame.Left + frame.Right), client(kHeight, frame.Top + frame.Bottom)};
 }
 
 int OuterPixels(std::int32_t clientUnits, double scale, int frame) {

@@ -93,8 +93,7 @@ void SetIcon(const Connection& connection, ::Window window) {
 
 }  // namespace
 
-void AnnounceClient(const Connection& connection, ::Window window, XID syncCounter,
-                    std::string_view sessionClientId) {
+void AnnounceClient(const Connection& connection, ::Window window, XID syncCounter) {
   Display* display = connection.Get();
   const AtomSet& atoms = connection.Atoms();
 
@@ -116,13 +115,8 @@ void AnnounceClient(const Connection& connection, ::Window window, XID syncCount
   XChangeProperty(display, window, atoms.NetWmPid, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
 
-  // ICCCM: the session manager ties the window to its client through the leader's id.
   XChangeProperty(display, window, atoms.WmClientLeader, XA_WINDOW, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&window), 1);
-  if (!sessionClientId.empty())
-    XChangeProperty(display, window, atoms.SmClientId, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(sessionClientId.data()),
-                    static_cast<int>(sessionClientId.size()));
 
   std::vector<::Atom> protocols{atoms.WmDeleteWindow};
   if (syncCounter != 0) {
@@ -140,6 +134,13 @@ void AnnounceClient(const Connection& connection, ::Window window, XID syncCount
   XSetWMHints(display, window, &wmHints);
 
   SetIcon(connection, window);
+}
+
+// ICCCM: the session manager ties the window to its client through the leader's id.
+void SetSessionClientId(const Connection& connection, ::Window window, std::string_view id) {
+  XChangeProperty(connection.Get(), window, connection.Atoms().SmClientId, XA_STRING, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(id.data()),
+                  static_cast<int>(id.size()));
 }
 
 void SetTitle(const Connection& connection, ::Window window, std::string_view utf8) {

@@ -15,9 +15,10 @@ namespace ui::x11 {
 
 // Class, machine, process, protocols, input hints and icon: said once, before mapping.
 // `syncCounter`, unless 0, is the counter the manager may wait on while resizing. The window
-// leads its client; `sessionClientId`, unless empty, is what the session knows it by.
-void AnnounceClient(const Connection& connection, ::Window window, XID syncCounter,
-                    std::string_view sessionClientId);
+// leads its client.
+void AnnounceClient(const Connection& connection, ::Window window, XID syncCounter);
+// What the session knows the window's client by, once the program has joined it.
+void SetSessionClientId(const Connection& connection, ::Window window, std::string_view id);
 // The UTF-8 names for EWMH managers, and for ICCCM ones the same in compound text.
 void SetTitle(const Connection& connection, ::Window window, std::string_view utf8);
 // North-west gravity and the smallest client size; once `placedByProgram`, the manager keeps

@@ -1,10 +1,12 @@
 #include "ui/x11/X11Platform.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "ui/ErrorText.h"
 #include "ui/posix/PlacementLocation.h"
 #include "ui/posix/System.h"
+#include "ui/x11/WmProperties.h"
 #include "ui/x11/X11Window.h"
 
 namespace ui {
@@ -41,26 +44,40 @@ class X11Timer final : public PlatformTimer {
   TimerList<Clock>::Timer timer_;
 };
 
+std::optional<Clock::time_point> Earliest(std::optional<Clock::time_point> a,
+                                          std::optional<Clock::time_point> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::min(*a, *b);
+}
+
 }  // namespace
 
 std::unique_ptr<NativeWindow> X11Platform::CreateNativeWindow(WindowEvents& events) {
-  return std::make_unique<X11Window>(connection_, fonts_, events, session_.ClientId());
+  return std::make_unique<X11Window>(connection_, fonts_, events);
+}
+
+void X11Platform::SessionJoined(std::string_view clientId) {
+  for (const ::Window window : connection_.Windows())
+    SetSessionClientId(connection_, window, clientId);
 }
 
 // SIGTERM, SIGINT and SIGHUP close the windows the way the window manager's close does, and
-// so does the session's end.
+// so does the session's end. The session is joined once the window shows and the signals are
+// heard, beside the loop.
 void X11Platform::RunLoop() {
+  session_.Join();
   std::array<Connection::Watched, 2> watched{{{closeSignals_.Descriptor()}, {}}};
   auto& [signals, session] = watched;
   while (!quitting_) {
     connection_.DispatchPending();
     if (signals.Readable && closeSignals_.Take()) connection_.RequestClose();
-    if (session.Readable) session_.ProcessMessages();
+    session_.ProcessMessages(session.Readable, Clock::now());
     timers_.RunDue(Clock::now());
     if (quitting_) break;
     connection_.UpdateWindows();
     session.Descriptor = session_.Descriptor();
-    connection_.Wait(timers_.NextDeadline(), watched);
+    connection_.Wait(Earliest(timers_.NextDeadline(), session_.WakeAt()), watched);
   }
   quitting_ = false;
 }

@@ -20,12 +20,14 @@
 
 namespace ui::x11 {
 
-// The X11 desktop: one connection, one thread, one loop that sleeps on the connection
-// until the server speaks or the next timer is due.
+// The X11 desktop: one connection, one loop that sleeps on the connection until the server
+// speaks or the next timer is due; only the session's join has a thread of its own.
 class X11Platform final : public Platform {
  public:
   explicit X11Platform(const TAppIdentity& identity)
-      : connection_(identity), session_([this] { connection_.RequestClose(); }) {}
+      : connection_(identity),
+        session_([this] { connection_.RequestClose(); },
+                 [this](std::string_view clientId) { SessionJoined(clientId); }) {}
 
   std::unique_ptr<NativeWindow> CreateNativeWindow(WindowEvents& events) override;
   void RunLoop() override;
@@ -39,6 +41,8 @@ class X11Platform final : public Platform {
   void ShowError(std::string_view message) override;
 
  private:
+  void SessionJoined(std::string_view clientId);
+
   // First of all, so that no descriptor the platform opens becomes a standard stream.
   struct StandardStreamsOpen {
     StandardStreamsOpen() { OpenStandardStreams(); }

@@ -30,8 +30,7 @@ WindowHandle CreateTopLevel(const Connection& connection) {
 
 }  // namespace
 
-X11Window::X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents& events,
-                     std::string_view sessionClientId)
+X11Window::X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents& events)
     : connection_(connection),
       fonts_(fonts),
       events_(events),
@@ -39,7 +38,7 @@ X11Window::X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents
       presenter_(connection, window_.get(), fonts, events, kDefaultWidth, kDefaultHeight),
       geometry_(*this, connection.Scale(), {0, 0, kDefaultWidth, kDefaultHeight}) {
   connection_.Register(window_.get(), *this);
-  AnnounceClient(connection_, window_.get(), presenter_.SyncCounterId(), sessionClientId);
+  AnnounceClient(connection_, window_.get(), presenter_.SyncCounterId());
   // Knowing the frame before the window shows lets the first placement count it.
   const bool estimateFrame =
       connection_.WindowManagerSupports(connection_.Atoms().NetRequestFrameExtents);

@@ -24,8 +24,7 @@ class X11Window final : public NativeWindow,
                         private WindowTarget,
                         private GeometryNegotiation::Link {
  public:
-  X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents& events,
-            std::string_view sessionClientId);
+  X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents& events);
   ~X11Window() override;
   X11Window(const X11Window&) = delete;
   X11Window& operator=(const X11Window&) = delete;

@@ -17,6 +17,9 @@ namespace ui::x11 {
 namespace {
 
 constexpr double kReferenceDpi = 96;
+// What desktops offer, from a quarter to ten times the reference; beyond it a value is a typo
+// or an attack, and reading it would give hints no window manager takes, or no face at all.
+constexpr double kLeastDpi = 24, kMostDpi = 960;
 
 struct DatabaseDestroyer {
   void operator()(XrmDatabase database) const noexcept { XrmDestroyDatabase(database); }
@@ -41,7 +44,9 @@ std::optional<double> XftDpi(std::string_view resources) {
   const std::string_view number = TrimBlanks(std::string_view(value.addr));
   double parsed = 0;
   const auto [rest, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
-  if (error != std::errc{} || rest != number.data() + number.size() || parsed <= 0)
+  // Written so that NaN fails it too.
+  if (error != std::errc{} || rest != number.data() + number.size() ||
+      !(parsed >= kLeastDpi && parsed <= kMostDpi))
     return std::nullopt;
   return parsed;
 }
