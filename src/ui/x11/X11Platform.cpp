@@ -44,7 +44,9 @@ class X11Timer final : public PlatformTimer {
 }  // namespace
 
 std::unique_ptr<NativeWindow> X11Platform::CreateNativeWindow(WindowEvents& events) {
-  return std::make_unique<X11Window>(connection_, fonts_, events, session_.ClientId());
+  auto window = std::make_unique<X11Window>(connection_, fonts_, events, session_.ClientId());
+  instance_.HandTo(window->Id());
+  return window;
 }
 
 // SIGTERM, SIGINT and SIGHUP close the windows the way the window manager's close does, and

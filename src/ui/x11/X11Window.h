@@ -39,6 +39,8 @@ class X11Window final : public NativeWindow,
   void Show() override;
   void Invalidate(const TRectF& area) override { presenter_.Invalidate(area); }
   TextMeasurer& Measurer() override { return fonts_; }
+  // The X window, as other programs find it.
+  ::Window Id() const { return window_.get(); }
 
  private:
   // WindowTarget
