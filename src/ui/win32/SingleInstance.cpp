@@ -51,8 +51,10 @@ bool SingleInstance::Claim(const FilePath& file) {
   for (;;) {
     if (const HWND holder = FindHolder(file)) {
       if (IsIconic(holder)) ShowWindowAsync(holder, SW_RESTORE);
-      // The start the user just made may hand the front over; the holder itself may not take it.
+      // The start the user just made may hand the foreground over, which the holder could not
+      // take itself; where the system refuses, the window still comes to the top.
       SetForegroundWindow(holder);
+      SetWindowPos(holder, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_ASYNCWINDOWPOS);
       return false;
     }
     // Until the holder has made its window; taken over should the holder end meanwhile.
