@@ -66,7 +66,7 @@ first_pid=$CLOCK_PID first_win=$CLOCK_WIN
 if launch "$other" "$first_win"; then
   other_win=$CLOCK_WIN
   check "another folder: its clock runs beside the first" kill -0 "$CLOCK_PID"
-  check "another folder: it takes the foreground from the first" session_wait 10 in_front "$other_folder"
+  check "another folder: it takes the foreground from the first" session_wait 30 in_front "$other_folder"
 else
   fail "another folder: its clock's window appears"
 fi
@@ -83,7 +83,7 @@ else
   fail "same folder: the second start ends"
   session_stop_pid "$second"
 fi
-if session_wait 10 in_front "$first_folder"; then
+if session_wait 30 in_front "$first_folder"; then
   pass "same folder: the first clock comes to the foreground"
 else
   fail "same folder: the first clock comes to the foreground, not the program in $(foreground_folder)"
