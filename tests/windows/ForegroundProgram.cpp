@@ -19,8 +19,9 @@ int main() {
   CloseHandle(process);
   if (!read) return 1;
   std::string utf8(static_cast<std::size_t>(length) * 3, '\0');
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(length),
-                                        utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+  const int bytes =
+      WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(length), utf8.data(),
+                          static_cast<int>(utf8.size()), nullptr, nullptr);
   utf8.resize(bytes > 0 ? static_cast<std::size_t>(bytes) : 0);
   std::printf("%s\n", utf8.c_str());
   return 0;
