@@ -65,7 +65,7 @@ first_pid=$CLOCK_PID first_win=$CLOCK_WIN
 # --- a copy in another folder runs beside it ---------------------------------------------------
 
 if launch "$other"; then
-  other_pid=$CLOCK_PID other_win=$CLOCK_WIN
+  other_win=$CLOCK_WIN
   check "another folder: its clock runs beside the first, in a window of its own" \
     test "$other_win" != "$first_win" -a -n "$other_win"
   check "another folder: it opens over the first" session_wait 10 on_top "$other_win"
