@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ui/ErrorText.h"
+#include "ui/PlacementFile.h"
 
 namespace ui {
 
@@ -18,6 +19,9 @@ void TApplication::Initialize(std::unique_ptr<ui::Platform> platform) {
 
 void TApplication::Run() {
   if (!platform_) throw std::logic_error("TApplication::Run before Initialize");
+  // A second start for a placement file in use hands over to the program already using it,
+  // before anything is created or read.
+  if (!platform_->ClaimPlacementFile(PlacementFile(*platform_))) return;
   for (auto& create : std::exchange(registered_, {})) {
     forms_.push_back(create());
     TForm& form = *forms_.back();

@@ -41,7 +41,8 @@ class TApplication {
   }
 
   // Creates the registered forms, shows the first as the main form and runs the event loop
-  // until Terminate.
+  // until Terminate. Returns at once, creating nothing, where another program of its kind runs
+  // on the same placement file (Platform::ClaimPlacementFile).
   void Run();
   void Terminate();
   // Shows the message of an exception that escaped a handler; the program goes on.

@@ -97,6 +97,10 @@ class Platform {
   virtual FilePath ExecutablePath() = 0;
   // None of them where the placement file always stays beside the program.
   virtual PlacementFacts PlacementFactsFor(const FilePath& beside) = 0;
+  // Makes this process the one program that uses the placement file, for as long as the
+  // platform lives. False when another program of its kind, running, already is: that one's
+  // window has been raised instead. An empty path is no file: nothing to claim.
+  virtual bool ClaimPlacementFile(const FilePath& file) = 0;
   virtual TLook Look() = 0;
   virtual std::string DefaultFontFamily() = 0;
   // Tells the user about an exception that escaped a handler; the program goes on.

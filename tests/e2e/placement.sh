@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Linux program's placement file where desktops make it hard: two clocks of one folder
-# closed together, five closed by one signal on a slow disk, the program file replaced while
-# it runs, a start through the dynamic loader, a writable file in a folder the user may not
-# write, and another user's link in a shared sticky folder. Usage: placement.sh PATH-TO-CLOCK
+# closed together, five closed by one signal on a slow disk (each on a display of its own, as
+# one user's sessions are: on one display a second start hands over to the first), the
+# program file replaced while it runs, a start through the dynamic loader, a writable file in a
+# folder the user may not write, and another user's link in a shared sticky folder.
+# Usage: placement.sh PATH-TO-CLOCK
 set -uo pipefail
 
 clock_binary=$(realpath "$1")
@@ -44,6 +46,13 @@ stored() {
            tolower($1) == "h" {h = $2} END {print x, y, w, h}' "$1" | tr -d '\r'
 }
 
+# Displays beside the first, each with openbox: one clock of a folder runs on each.
+displays=("$DISPLAY")
+for i in 2 3 4 5; do
+  session_xvfb 1280x1024 && DISPLAY=$SESSION_DISPLAY session_wm || exit 1
+  displays+=("$SESSION_DISPLAY")
+done
+
 # --- two clocks of one folder closed together --------------------------------------------------
 
 together=$SESSION_TMP/together
@@ -56,14 +65,15 @@ for round in 1 2 3 4 5; do
   first_pid=$CLOCK_PID first_win=$CLOCK_WIN
   move_to 100 $((100 + round))
   first_rect=$(outer_rect)
-  launch "$together/clock" || { fail "round $round: the second clock's window appears"; break; }
+  DISPLAY=${displays[1]} launch "$together/clock" ||
+    { fail "round $round: the second clock's window appears"; break; }
   second_pid=$CLOCK_PID second_win=$CLOCK_WIN
-  move_to 600 $((400 + round))
-  second_rect=$(outer_rect)
+  DISPLAY=${displays[1]} move_to 600 $((400 + round))
+  second_rect=$(DISPLAY=${displays[1]} outer_rect)
   # As a logout does: every window asked to close at once.
   wmctrl -ic "$first_win" &
   first_close=$!
-  wmctrl -ic "$second_win" &
+  DISPLAY=${displays[1]} wmctrl -ic "$second_win" &
   wait "$first_close" $!
   for pid in "$first_pid" "$second_pid"; do
     session_wait 30 sh -c "! kill -0 $pid 2>/dev/null" || fail "round $round: clock $pid ends"
@@ -95,6 +105,7 @@ else
     printf '[Form]\r\nX=300\r\nY=20\r\nW=300\r\nH=250\r\n' >"$together/clock.ini"
     clocks=() tracers=() rects=()
     for i in 1 2 3 4 5; do
+      export DISPLAY=${displays[i - 1]}
       "${slow_disk[@]}" "$together/clock" 2>/dev/null &
       tracers+=($!)
       session_defer "session_stop_pid $!"
@@ -123,6 +134,7 @@ else
       echo "slow disk, round $round: file holds $result, windows were ${rects[*]}"
     fi
   done
+  export DISPLAY=${displays[0]}
   if ((mixed == 0)); then
     pass "five clocks closed by one signal on a slow disk leave one whole placement"
   elif ((mixed > 0)); then

@@ -205,6 +205,38 @@ TEST(ClockClose, UnknownProgramPathCountsAsAPlacementThatCannotBeUsed) {
   EXPECT_EQ(run.ReadIni(), "[Form]\r\nX=10\r\nY=20\r\nW=300\r\nH=250\r\n");
 }
 
+// A start for a placement file that another running clock uses hands over to that clock
+// before anything is created or read; one whose file is another folder's runs as ever.
+TEST(ClockStartUp, ASecondStartForAPlacementFileInUseCreatesNothingAndTouchesNothing) {
+  const struct {
+    const char* what;
+    bool sameFolder;
+    bool runs;
+  } cases[] = {
+      {"the same folder's clock runs", true, false},
+      {"another folder's clock runs", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClockRun run;
+    const std::string stored = "[Form]\r\nX=10\r\nY=20\r\nW=300\r\nH=250\r\n";
+    run.WriteIni(stored);
+    const std::filesystem::path mine = run.IniPath();
+    run.Platform().HoldElsewhere(c.sameFolder ? mine : mine.parent_path() / "other" / "clock.ini");
+    bool looped = false;
+    run.Then([&] {
+      looped = true;
+      run.Window().UserMove(33, 44);
+      run.Window().UserClose();
+    });
+    run.Run();
+    EXPECT_EQ(run.Platform().Claims(), std::vector<ui::FilePath>{mine.native()});
+    EXPECT_EQ(looped, c.runs);
+    EXPECT_EQ(run.Platform().Windows().size(), c.runs ? 1U : 0U);
+    EXPECT_EQ(run.ReadIni(), c.runs ? "[Form]\r\nX=33\r\nY=44\r\nW=300\r\nH=250\r\n" : stored);
+  }
+}
+
 // --- Layout ---------------------------------------------------------------------------
 
 struct Box {

@@ -49,6 +49,7 @@ class ScaledPlatform final : public Platform {
   TTimeOfDay LocalTime() override { return {}; }
   FilePath ExecutablePath() override { return {}; }
   PlacementFacts PlacementFactsFor(const FilePath&) override { return {}; }
+  bool ClaimPlacementFile(const FilePath&) override { return true; }
   TLook Look() override { return TLook::win8style; }
   std::string DefaultFontFamily() override { return "Segoe UI"; }
   void ShowError(std::string_view) override {}

@@ -65,6 +65,11 @@ PlacementFacts HeadlessPlatform::PlacementFactsFor(const FilePath& beside) {
   return FindPlacementFacts(beside);
 }
 
+bool HeadlessPlatform::ClaimPlacementFile(const FilePath& file) {
+  claims_.push_back(file);
+  return file.empty() || std::ranges::find(heldElsewhere_, file) == heldElsewhere_.end();
+}
+
 std::unique_ptr<PlatformTimer> HeadlessPlatform::CreateTimer(std::function<void()> onTimer) {
   return timers_.Create(std::move(onTimer));
 }

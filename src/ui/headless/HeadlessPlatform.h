@@ -43,6 +43,8 @@ class HeadlessPlatform : public Platform {
   FilePath ExecutablePath() override;
   // Those of this system and this user, as on Linux.
   PlacementFacts PlacementFactsFor(const FilePath& beside) override;
+  // Refused for a file held elsewhere (HoldElsewhere), as where another program runs on it.
+  bool ClaimPlacementFile(const FilePath& file) override;
   // Those of the Windows version when one is set; otherwise "win8style" and the desktop's
   // sans-serif family.
   TLook Look() override;
@@ -61,6 +63,11 @@ class HeadlessPlatform : public Platform {
   // Windows made from now on measure text with this instead of the desktop's fonts, so that a
   // layout can be checked at a known text width; their images still draw with the fonts.
   void SetTextMeasurer(std::unique_ptr<TextMeasurer> measurer) { measurer_ = std::move(measurer); }
+
+  // From now on another program holds this placement file.
+  void HoldElsewhere(FilePath file) { heldElsewhere_.push_back(std::move(file)); }
+  // The placement files asked for, in order, refused or not.
+  const std::vector<FilePath>& Claims() const { return claims_; }
 
   // Windows still open, in the order they were made; Window() is the first of them.
   const std::vector<HeadlessWindow*>& Windows() const { return windows_; }
@@ -86,6 +93,8 @@ class HeadlessPlatform : public Platform {
   std::deque<std::function<void()>> steps_;
   bool quitPosted_ = false;
   std::vector<std::string> errors_;
+  std::vector<FilePath> heldElsewhere_;
+  std::vector<FilePath> claims_;
   std::uint32_t localTimeMs_;
   std::uint64_t localTimeSetAt_ = 0;
   bool localTimeFails_ = false;

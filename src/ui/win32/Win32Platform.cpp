@@ -19,6 +19,7 @@
 #include "ui/win32/Dpi.h"
 #include "ui/win32/Handles.h"
 #include "ui/win32/ModuleFileName.h"
+#include "ui/win32/SingleInstance.h"
 #include "ui/win32/WideText.h"
 #include "ui/win32/Win32Window.h"
 #include "ui/win32/WindowIcons.h"
@@ -79,6 +80,7 @@ class Win32Platform final : public Platform {
   FilePath ExecutablePath() override;
   // Windows keeps the placement file beside the program.
   PlacementFacts PlacementFactsFor(const FilePath&) override { return {}; }
+  bool ClaimPlacementFile(const FilePath& file) override { return instance_.Claim(file); }
   TLook Look() override { return LookFor(version_); }
   std::string DefaultFontFamily() override { return DefaultFontFamilyFor(version_); }
   void ShowError(std::string_view message) override;
@@ -105,6 +107,7 @@ class Win32Platform final : public Platform {
   // laid out anew for every size.
   WindowClass frameClass_;
   WindowClass timerClass_;
+  SingleInstance instance_;
   WindowServices services_{frameClass_, direct2D_,
                            text_,       dpi_,
                            icons_,      [this](std::string_view message) { ShowError(message); }};
@@ -125,6 +128,7 @@ Win32Platform::Win32Platform(const TAppIdentity& identity)
                   CS_HREDRAW | CS_VREDRAW, icons_.Shared(), background_.get()),
       timerClass_(Widen(identity.WindowClass + ".Timers"), &RoutedWindowProc<Win32Platform>, 0,
                   nullptr, nullptr),
+      instance_(Widen(identity.WindowClass), frameClass_.Name()),
       timerWindow_(CreateWindowExW(0, timerClass_.Name(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    GetModuleHandleW(nullptr), this)) {
   if (!timerWindow_) ThrowLastError("CreateWindowExW");

@@ -21,8 +21,10 @@ namespace ui::x11 {
 
 namespace {
 
-// EWMH: a request that comes from an ordinary application.
+// EWMH: a request that comes from an ordinary application, and one made for the user, as a
+// task bar makes it, which focus-stealing prevention lets through.
 constexpr long kSourceApplication = 1;
+constexpr long kSourcePager = 2;
 
 // The 32-bit items of a property, as Xlib hands them over: one per long.
 std::vector<long> ReadLongs(const Connection& connection, ::Window window, ::Atom property,
@@ -166,6 +168,14 @@ void RequestFrameExtents(const Connection& connection, ::Window window) {
 void RequestActivation(const Connection& connection, ::Window window) {
   SendToRoot(connection, window, connection.Atoms().NetActiveWindow,
              {kSourceApplication, CurrentTime, 0, 0, 0});
+}
+
+void RaiseForUser(const Connection& connection, ::Window window) {
+  if (connection.WindowManagerSupports(connection.Atoms().NetActiveWindow))
+    SendToRoot(connection, window, connection.Atoms().NetActiveWindow,
+               {kSourcePager, CurrentTime, 0, 0, 0});
+  else
+    XRaiseWindow(connection.Get(), window);
 }
 
 std::optional<FrameExtents> ReadFrameExtents(const Connection& connection, ::Window window) {

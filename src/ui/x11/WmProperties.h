@@ -30,6 +30,9 @@ void SetNormalHints(const Connection& connection, ::Window window, bool placedBy
 // Asks the manager to set _NET_FRAME_EXTENTS before the window is mapped.
 void RequestFrameExtents(const Connection& connection, ::Window window);
 void RequestActivation(const Connection& connection, ::Window window);
+// Asks the manager to bring another program's window to the front, as a task bar does for the
+// user; without a manager that takes such requests, raises it.
+void RaiseForUser(const Connection& connection, ::Window window);
 
 // Nothing while the window has none: the manager has yet to set them, or sets none.
 std::optional<FrameExtents> ReadFrameExtents(const Connection& connection, ::Window window);

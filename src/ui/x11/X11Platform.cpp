@@ -54,7 +54,7 @@ std::optional<Clock::time_point> Earliest(std::optional<Clock::time_point> a,
 }  // namespace
 
 std::unique_ptr<NativeWindow> X11Platform::CreateNativeWindow(WindowEvents& events) {
-  return std::make_unique<X11Window>(connection_, fonts_, events);
+  return std::make_unique<X11Window>(connection_, fonts_, events, instance_);
 }
 
 void X11Platform::SessionJoined(std::string_view clientId) {

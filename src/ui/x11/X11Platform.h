@@ -17,6 +17,7 @@
 #include "ui/posix/StandardStreams.h"
 #include "ui/x11/Connection.h"
 #include "ui/x11/SessionClient.h"
+#include "ui/x11/SingleInstance.h"
 
 namespace ui::x11 {
 
@@ -36,6 +37,7 @@ class X11Platform final : public Platform {
   TTimeOfDay LocalTime() override;
   FilePath ExecutablePath() override;
   PlacementFacts PlacementFactsFor(const FilePath& beside) override;
+  bool ClaimPlacementFile(const FilePath& file) override { return instance_.Claim(file); }
   TLook Look() override { return TLook::win8style; }
   std::string DefaultFontFamily() override { return fonts_.DefaultFamily(); }
   void ShowError(std::string_view message) override;
@@ -50,6 +52,7 @@ class X11Platform final : public Platform {
   CloseSignals closeSignals_;
   Connection connection_;
   SessionClient session_;
+  SingleInstance instance_{connection_};
   cairo::FontSet fonts_;
   TimerList<Clock> timers_;
   LocalClock localClock_;

@@ -52,10 +52,12 @@ std::optional<FrameExtents> EstimateFrame(Connection& connection) {
 
 }  // namespace
 
-X11Window::X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents& events)
+X11Window::X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents& events,
+                     SingleInstance& instance)
     : connection_(connection),
       fonts_(fonts),
       events_(events),
+      instance_(instance),
       geometry_(*this, connection.Scale(), {0, 0, kDefaultWidth, kDefaultHeight}) {
   geometry_.Begin(EstimateFrame(connection_));
 }
@@ -76,6 +78,7 @@ void X11Window::Create() {
   connection_.Register(window_.get(), *this);
   AnnounceClient(connection_, window_.get(), presenter_->SyncCounterId());
   SetTitle(connection_, window_.get(), caption_);
+  instance_.HandTo(window_.get());
   geometry_.Created();
 }
 

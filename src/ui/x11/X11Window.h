@@ -16,6 +16,7 @@
 #include "ui/x11/FrameGeometry.h"
 #include "ui/x11/GeometryNegotiation.h"
 #include "ui/x11/Presenter.h"
+#include "ui/x11/SingleInstance.h"
 #include "ui/x11/XHandles.h"
 
 namespace ui::x11 {
@@ -28,7 +29,9 @@ class X11Window final : public NativeWindow,
                         private WindowTarget,
                         private GeometryNegotiation::Link {
  public:
-  X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents& events);
+  // The window takes the placement file's claim over from `instance` once it is made.
+  X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents& events,
+            SingleInstance& instance);
   ~X11Window() override;
   X11Window(const X11Window&) = delete;
   X11Window& operator=(const X11Window&) = delete;
@@ -72,6 +75,7 @@ class X11Window final : public NativeWindow,
   Connection& connection_;
   cairo::FontSet& fonts_;
   WindowEvents& events_;
+  SingleInstance& instance_;
   std::string caption_;
   GeometryNegotiation geometry_;
   WindowHandle window_;
