@@ -59,8 +59,6 @@ close_again() {
 }
 moved() { [[ $(outer_rect) == "140 90 "* ]]; }
 
-stored() { tr -d '\r' <"$1/clock.ini" | awk -F= '/^[XYWH]=/ {printf "%s%s", sep, $2; sep = " "} END {print ""}'; }
-
 # --- the Restart Manager closes the program ---------------------------------------------------
 
 if start_moved closeapp; then
@@ -68,7 +66,7 @@ if start_moved closeapp; then
   check "Restart Manager: the end of the session is allowed" test "$answer" = "query 1"
   await_clock_exit
   check "Restart Manager: the program ends with exit code 0" test "$CLOCK_RC" = 0
-  check "Restart Manager: the moved placement is written ($(stored "$DIR"))" test "$(stored "$DIR")" = "140 90 300 250"
+  check "Restart Manager: the moved placement is written ($(stored "$DIR/clock.ini"))" test "$(stored "$DIR/clock.ini")" = "140 90 300 250"
 fi
 
 # --- an end of the session that is called off --------------------------------------------------
@@ -78,10 +76,10 @@ if start_moved cancelled; then
   check "called off: the end of the session was allowed" test "$answer" = "query 1"
   sleep 1
   check "called off: the program runs on" kill -0 "$CLOCK_PID"
-  check "called off: the file is unchanged" test "$(stored "$DIR")" = "100 80 300 250"
+  check "called off: the file is unchanged" test "$(stored "$DIR/clock.ini")" = "100 80 300 250"
   close_again
   check "called off: a close afterwards ends with exit code 0" test "$CLOCK_RC" = 0
-  check "called off: a close afterwards writes the placement" test "$(stored "$DIR")" = "140 90 300 250"
+  check "called off: a close afterwards writes the placement" test "$(stored "$DIR/clock.ini")" = "140 90 300 250"
 fi
 
 # --- Wine ends the session ---------------------------------------------------------------------
@@ -93,7 +91,7 @@ if start_moved wineboot; then
   else
     fail "the session's end: the program is gone"
   fi
-  check "the session's end: the moved placement is written" test "$(stored "$DIR")" = "140 90 300 250"
+  check "the session's end: the moved placement is written" test "$(stored "$DIR/clock.ini")" = "140 90 300 250"
 fi
 
 checks_summary
