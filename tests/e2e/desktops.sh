@@ -41,15 +41,43 @@ desktop_close() {
   await_clock_exit
 }
 desktop_down() { session_stop_pid "$DESKTOP_PID"; }
+# The exit codes that an end of the desktop may give: the display lost ends the clock with 1.
 desktop_end_code() { echo 1; }
 desktop_session_end() { fail "$desktop has no session to end"; }
 # desktop_home: a home and a runtime folder of the desktop's own, so that nothing of the user's
 # settings or sockets takes part.
 desktop_home() {
   export HOME=$SESSION_TMP/home XDG_RUNTIME_DIR=$SESSION_TMP/runtime
-  unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME WAYLAND_DISPLAY XAUTHORITY
+  unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME WAYLAND_DISPLAY DISPLAY XAUTHORITY
   mkdir -p "$HOME" && mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
 }
+# What the compositors' files use. compositor_pid PID: DESKTOP_PID is the compositor that PID
+# is or runs (under dbus-run-session); it is stopped at the end.
+compositor_pid() {
+  session_wait 60 _compositor_of "$1" || { echo "$desktop did not start" >&2; return 1; }
+  session_defer "session_stop_pid $DESKTOP_PID"
+}
+_compositor_of() {
+  [[ $(cat "/proc/$1/comm" 2>/dev/null) == "$desktop" ]] && DESKTOP_PID=$1 && return
+  DESKTOP_PID=$(pgrep -n -P "$1" -x "$desktop")
+}
+# xwayland_started: the display and authority file of the Xwayland the compositor started, taken
+# from Xwayland's command, since compositors pick their own.
+xwayland_started() {
+  session_wait 60 _xwayland_of "$DESKTOP_PID" || { echo "$desktop started no Xwayland" >&2; return 1; }
+  session_wait 60 xdpyinfo >/dev/null 2>&1
+}
+_xwayland_of() {
+  local pid argv i
+  pid=$(pgrep -n -P "$1" Xwayland) || return 1
+  mapfile -d '' -t argv <"/proc/$pid/cmdline"
+  for ((i = 1; i < ${#argv[@]}; i++)); do
+    [[ ${argv[i]} == :[0-9]* ]] && export DISPLAY=${argv[i]}
+    [[ ${argv[i]} == -auth ]] && export XAUTHORITY=${argv[i + 1]}
+  done
+  [[ -n ${DISPLAY:-} ]]
+}
+
 # shellcheck source=/dev/null
 source "$here/desktops/$desktop.sh" || exit 2
 
@@ -75,9 +103,10 @@ settles_at() {
   if session_wait 15 _frame_is "$2"; then pass "$1"; else fail "$1: the frame is $(outer_rect), not $2"; fi
 }
 
-# ended_with WHAT CODE RECT: the clock ended with CODE, wrote RECT, and said nothing of Xlib's.
+_code_is() { [[ $CLOCK_RC =~ ^($1)$ ]]; }
+# ended_with WHAT CODES RECT: the clock ended with one of CODES (a|b), wrote RECT, and said nothing of Xlib's.
 ended_with() {
-  check "$1: exit code $2" test "$CLOCK_RC" = "$2"
+  check "$1: exit code $2" _code_is "$2"
   check "$1: the placement written is the frame seen, $3 (written: $(stored "$dir/clock.ini"))" \
     test "$(stored "$dir/clock.ini")" = "$3"
   check "$1: no text of Xlib's on stderr" sh -c "! grep -q 'X Error\|X_\|Xlib' '$dir/stderr'"
