@@ -6,8 +6,8 @@
 #            sway (compositors, the clock on their Xwayland); xfce4-session (a session manager)
 #   CASE     starts       five starts in a row from the stored placement, nothing moved
 #            move         a move, then a close the desktop's way
-#            ends         the display or the compositor ends under the clock, three times in a
-#                         row, the last time after a move
+#            ends         the display or the compositor ends under the clock, five times in a
+#                         row, the last time after a move where the desktop can be asked for one
 #            wm-late      the window manager starts just after the clock has mapped
 #            wm-quits     the window manager quits before the clock is told to end
 #            session-end  the session ends through the manager
@@ -33,7 +33,9 @@ desktop_wm_quit() {
   session_stop_pid "$DESKTOP_WM_PID"
 }
 desktop_framed() { [[ $(xwininfo -children -id "$CLOCK_WIN" 2>/dev/null | grep -c 'Parent window id:.*(the root window)') == 0 ]]; }
+# desktop_placed RECT: where the desktop puts a window that asks for RECT, said as DESKTOP_PLACES.
 desktop_placed() { echo "$1"; }
+DESKTOP_PLACES="where it was stored"
 desktop_can_move() { true; }
 desktop_move() { move_to "$@"; }
 desktop_close() {
@@ -118,7 +120,7 @@ case $case_name in
     expected=$(desktop_placed "$placement")
     for round in 1 2 3 4 5; do
       launch || { fail "start $round: the window appears"; break; }
-      settles_at "start $round: the frame stands where it was stored" "$expected"
+      settles_at "start $round: the frame stands $DESKTOP_PLACES" "$expected"
       seen=$(outer_rect)
       desktop_close
       ended_with "start $round" 0 "$seen"
@@ -136,18 +138,18 @@ case $case_name in
     ;;
   ends)
     expected=$(desktop_placed "$placement")
-    for round in 1 2 3; do
+    for round in 1 2 3 4 5; do
       desktop_up || exit 1
       launch || { fail "round $round: the window appears"; break; }
-      settles_at "round $round: the frame stands where it was stored" "$expected"
-      if ((round == 3)) && desktop_can_move; then
+      settles_at "round $round: the frame stands $DESKTOP_PLACES" "$expected"
+      if ((round == 5)) && desktop_can_move; then
         desktop_move 140 90 || fail "round $round: the window is moved"
       fi
       seen=$(outer_rect)
       desktop_down
       await_clock_exit
       ended_with "round $round, the $DESKTOP_KIND ended" "$(desktop_end_code)" "$seen"
-      expected=$seen
+      expected=$(desktop_placed "$(stored "$dir/clock.ini")")
     done
     ;;
   wm-late)

@@ -1,26 +1,34 @@
 # shellcheck shell=bash
 # sway (wlroots), on a headless output, with Xwayland. It centres a floating X11 window whatever
 # position the window asks for, and keeps its size; the test floats the clock, as a user would,
-# and draws no border, which sway would draw outside the window without telling it.
+# and has sway draw no border, which it would draw outside the window without telling it. sway
+# refuses to run as root: it runs as nobody, and lets root's clients in to its Xwayland.
 DESKTOP_KIND=compositor
+sway_user=65534
 desktop_up() {
-  cat >"$SESSION_TMP/sway.config" <<CONFIG
+  local home=$SESSION_TMP/sway
+  mkdir -p -m 0700 "$home/runtime"
+  chmod 0755 "$SESSION_TMP"
+  cat >"$home/config" <<CONFIG
 xwayland enable
 default_floating_border none
 for_window [title="^時計$"] floating enable
-exec echo "\$DISPLAY" >"$SESSION_TMP/sway.display"
+exec xhost +si:localuser:root && echo "\$DISPLAY" >"$home/display"
 CONFIG
-  WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    sway -c "$SESSION_TMP/sway.config" >>"$SESSION_TMP/sway.log" 2>&1 &
+  chown -R "$sway_user:$sway_user" "$home"
+  export XDG_RUNTIME_DIR=$home/runtime
+  HOME=$home WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    setpriv --reuid=$sway_user --regid=$sway_user --clear-groups \
+    sway -c "$home/config" >>"$home/log" 2>&1 &
   compositor_pid $! || return 1
-  export SWAYSOCK
   session_wait 60 _sway_answers || { echo "sway does not answer" >&2; return 1; }
-  session_wait 60 _session_has_line "$SESSION_TMP/sway.display" || return 1
-  DISPLAY=$(<"$SESSION_TMP/sway.display")
-  export DISPLAY
+  session_wait 60 _session_has_line "$home/display" || { echo "sway started no Xwayland" >&2; return 1; }
+  DISPLAY=$(<"$home/display")
+  export DISPLAY SWAYSOCK
 }
 _sway_answers() {
-  SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*."$DESKTOP_PID".sock 2>/dev/null) && swaymsg -t get_version >/dev/null 2>&1
+  SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*."$DESKTOP_PID".sock 2>/dev/null) &&
+    SWAYSOCK=$SWAYSOCK swaymsg -t get_version >/dev/null 2>&1
 }
 # The clock's node in sway's tree, as JSON.
 _sway_node() {
@@ -28,6 +36,7 @@ _sway_node() {
 }
 desktop_framed() { _sway_node | jq -e '.type == "floating_con"' >/dev/null 2>&1; }
 # Where sway puts a floating window of the stored size: in the middle of the workspace.
+DESKTOP_PLACES="centred, at the stored size"
 desktop_placed() {
   local x y w h
   read -r x y w h <<<"$1"
