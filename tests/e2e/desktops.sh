@@ -178,7 +178,7 @@ case $case_name in
     fi
     ;;
   session-end)
-    desktop_session_end
+    desktop_session_end || fail "the session runs"
     ;;
   *)
     echo "desktops.sh: no case $case_name" >&2
