@@ -11,8 +11,7 @@ desktop_up() {
   chmod 0755 "$SESSION_TMP"
   cat >"$home/config" <<CONFIG
 xwayland enable
-default_floating_border none
-for_window [title="^時計$"] floating enable
+for_window [title="^時計$"] floating enable, border none
 exec xhost +si:localuser:root && echo "\$DISPLAY" >"$home/display"
 CONFIG
   chown -R "$sway_user:$sway_user" "$home"
