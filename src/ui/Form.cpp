@@ -151,8 +151,8 @@ void TForm::BoundsChanged(const TWindowRect& outer) noexcept {
 
 void TForm::StateChanged(TWindowState state) noexcept { state_ = state; }
 
-// The face is laid out in units, so a new scale needs a new layout as a new size does.
-void TForm::ScaleChanged() noexcept {
+// The face is laid out in units, so a new scale or frame needs a new layout as a new size does.
+void TForm::ClientAreaChanged() noexcept {
   Dispatch([&] { Resize(); });
 }
 

@@ -91,7 +91,7 @@ class TForm : public TComponent, public ControlHost, private WindowEvents {
 
   void BoundsChanged(const TWindowRect& outer) noexcept override;
   void StateChanged(TWindowState state) noexcept override;
-  void ScaleChanged() noexcept override;
+  void ClientAreaChanged() noexcept override;
   void CloseRequested() noexcept override;
   void Paint(ui::Canvas& canvas, const TRectF& dirty, const TPaintSpan& span) noexcept override;
   TLayerPlan LayerPlan() const noexcept override { return layers_.Plan(controls_); }

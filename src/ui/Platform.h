@@ -24,9 +24,10 @@ class WindowEvents {
   // Every move or resize, whoever caused it: the outer rectangle the window system now reports.
   virtual void BoundsChanged(const TWindowRect& outer) noexcept = 0;
   virtual void StateChanged(TWindowState state) noexcept = 0;
-  // The window's scale changed without a change of its outer size: the client size in units
-  // is new all the same. Backends whose scale never changes do not call it.
-  virtual void ScaleChanged() noexcept {}
+  // The client area changed without a change of the outer size: the client size in units is
+  // new all the same (a new scale on Windows, a new frame fitted into the same outer
+  // rectangle on X11).
+  virtual void ClientAreaChanged() noexcept {}
   // The user asked to close the window (close button, system menu, Alt+F4, WM_DELETE_WINDOW),
   // or the session is ending and the program with it (logout, shutdown, the display gone).
   // The close runs before this returns; the system may end the process as soon as it has.

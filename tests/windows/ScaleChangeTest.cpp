@@ -68,7 +68,7 @@ TEST(ScaleChange, TheFormLaysItselfOutForTheClientSizeInUnitsOfTheNewScale) {
   ASSERT_EQ(widths, (std::vector<std::int32_t>{200}));
 
   scaled.window->dpi = 96;
-  scaled.window->events.ScaleChanged();
+  scaled.window->events.ClientAreaChanged();
   EXPECT_EQ(widths, (std::vector<std::int32_t>{200, 250}));
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "ui/x11/GeometryNegotiation.h"
@@ -72,6 +73,8 @@ class ScriptedServer : public GeometryNegotiation::Link {
   }
   Clock::time_point Now() const override { return now_; }
   void BoundsChanged(const TWindowRect& outer) override { reports.push_back(outer); }
+  void ClientAreaChanged() override { ++clientAreaChanges; }
+  int clientAreaChanges = 0;
 
  private:
   void Deliver() {
@@ -91,6 +94,12 @@ struct Fixture {
   GeometryNegotiation negotiation{server, 1.0, kDefault};
   Fixture() { server.negotiation = &negotiation; }
 
+  // The window made where the program has placed it so far.
+  void Made(std::optional<FrameExtents> estimate = std::nullopt) {
+    negotiation.Begin(estimate);
+    negotiation.Created();
+  }
+
   // The server's own notice of the geometry it gave the client.
   void ServerAnswers(Clock::duration delay, ClientGeometry client) {
     server.After(delay, [client](GeometryNegotiation& n) {
@@ -106,13 +115,13 @@ struct Fixture {
   void ManagedAt(int left, int top) {
     server.root = {left + kOpenbox.Left, top + kOpenbox.Top};
     negotiation.FrameExtentsChanged(kOpenbox);
-    negotiation.Reparented(true, kOpenbox.Left, kOpenbox.Top);
+    negotiation.Reparented(true, kOpenbox.Left, kOpenbox.Top, kOpenbox);
   }
 };
 
 TEST(GeometryNegotiation, WithoutAWindowManagerTheServerAnswersAtOnce) {
   Fixture f;
-  f.negotiation.Begin(false);
+  f.Made();
   f.server.onConfigure = [&](const Configure& c) { f.ServerAnswers(1ms, c.request); };
   f.negotiation.SetBounds({100, 80, 200, 160});
   ASSERT_EQ(f.server.configures.size(), 1U);
@@ -131,9 +140,8 @@ TEST(GeometryNegotiation, WithoutAWindowManagerTheServerAnswersAtOnce) {
 
 TEST(GeometryNegotiation, TheFrameEstimateBeforeMappingSetsTheMinimumSize) {
   Fixture f;
-  f.server.After(5ms, [](GeometryNegotiation& n) { n.FrameExtentsChanged(kOpenbox); });
-  f.negotiation.Begin(true);
-  ASSERT_EQ(f.server.hints.size(), 2U);
+  f.Made(kOpenbox);
+  ASSERT_EQ(f.server.hints.size(), 1U);
   EXPECT_EQ(f.server.hints.back().minimum.Width, 134);
   EXPECT_EQ(f.server.hints.back().minimum.Height, 14);
   // Nothing is reported while the window is being made.
@@ -142,7 +150,7 @@ TEST(GeometryNegotiation, TheFrameEstimateBeforeMappingSetsTheMinimumSize) {
 
 TEST(GeometryNegotiation, AnUnmanagedWindowMakesRoomForTheFrameItWillGet) {
   Fixture f;
-  f.negotiation.Begin(false);
+  f.Made();
   f.server.onConfigure = [&](const Configure& c) { f.ServerAnswers(1ms, c.request); };
   f.negotiation.SetBounds({100, 80, 200, 160});
   f.negotiation.FrameExtentsChanged(kOpenbox);
@@ -157,7 +165,7 @@ TEST(GeometryNegotiation, AnUnmanagedWindowMakesRoomForTheFrameItWillGet) {
 
 TEST(GeometryNegotiation, UnderAReparentingManagerTheSyntheticNoticeAnswers) {
   Fixture f;
-  f.negotiation.Begin(false);
+  f.Made();
   f.ManagedAt(10, 10);
   EXPECT_EQ(f.server.reports.back(), (TWindowRect{10, 10, 322, 265}));
   // The server's notice has frame coordinates; the manager's follows in root coordinates.
@@ -179,7 +187,7 @@ TEST(GeometryNegotiation, UnderAReparentingManagerTheSyntheticNoticeAnswers) {
 
 TEST(GeometryNegotiation, ARefusedSizeIsReportedEvenWhenTheFormWasToldItBefore) {
   Fixture f;
-  f.negotiation.Begin(false);
+  f.Made();
   f.ManagedAt(10, 10);
   const std::size_t before = f.server.reports.size();
   f.server.onConfigure = [&](const Configure&) { f.ManagerAnswers(1ms, {11, 30, 320, 240}); };
@@ -190,7 +198,7 @@ TEST(GeometryNegotiation, ARefusedSizeIsReportedEvenWhenTheFormWasToldItBefore) 
 
 TEST(GeometryNegotiation, AManagerWithoutSyntheticNoticesAnswersWithAQuietSpell) {
   Fixture f;
-  f.negotiation.Begin(false);
+  f.Made();
   f.ManagedAt(10, 10);
   // It gives a size of its own choosing and says nothing more.
   f.server.onConfigure = [&](const Configure&) {
@@ -203,7 +211,7 @@ TEST(GeometryNegotiation, AManagerWithoutSyntheticNoticesAnswersWithAQuietSpell)
 
 TEST(GeometryNegotiation, ALateAnswerDoesNotPassForTheAnswerToANewerRequest) {
   Fixture f;
-  f.negotiation.Begin(false);
+  f.Made();
   f.server.onConfigure = [&](const Configure& c) { f.ServerAnswers(700ms, c.request); };
   f.negotiation.SetClientSize(200, 150);
   // Unanswered: the form goes on with what it asked for.
@@ -218,7 +226,7 @@ TEST(GeometryNegotiation, ALateAnswerDoesNotPassForTheAnswerToANewerRequest) {
 
 TEST(GeometryNegotiation, ALateAnswerGivingWhatWasAskedForIsNotReportedAgain) {
   Fixture f;
-  f.negotiation.Begin(false);
+  f.Made();
   f.server.onConfigure = [&](const Configure& c) { f.ServerAnswers(2s, c.request); };
   f.negotiation.SetBounds({40, 50, 300, 200});
   EXPECT_EQ(f.server.reports, (std::vector<TWindowRect>{{40, 50, 300, 200}}));
@@ -226,9 +234,123 @@ TEST(GeometryNegotiation, ALateAnswerGivingWhatWasAskedForIsNotReportedAgain) {
   EXPECT_EQ(f.server.reports.size(), 1U);
 }
 
+// How each manager tells the frame: an estimate before mapping, what the window carries when
+// it is reparented, and what it sets after that; the frame it puts the window in, and the one
+// the window has in the end.
+struct FramingCase {
+  const char* manager;
+  std::optional<FrameExtents> estimate;
+  std::optional<FrameExtents> atReparent;
+  std::optional<FrameExtents> afterwards;
+  FrameExtents first;
+  FrameExtents real;
+};
+
+constexpr FrameExtents kMutterEstimate{0, 0, 88, 0}, kMutter{0, 0, 74, 0};
+constexpr FrameExtents kKwin{0, 0, 37, 0}, kXfwm{5, 5, 29, 5}, kOtherTheme{2, 2, 30, 6};
+
+const FramingCase kFramings[] = {
+    {"openbox: before mapping", kOpenbox, kOpenbox, std::nullopt, kOpenbox, kOpenbox},
+    {"mutter at 200 %: an estimate, then the real frame", kMutterEstimate, kMutterEstimate, kMutter,
+     kMutter, kMutter},
+    {"KWin: only after reparenting", std::nullopt, std::nullopt, kKwin, kKwin, kKwin},
+    {"xfwm4 started after the window mapped", std::nullopt, std::nullopt, kXfwm, kXfwm, kXfwm},
+    {"changed while mapped", kOpenbox, kOpenbox, kOtherTheme, kOpenbox, kOtherTheme},
+};
+
+// The manager puts the frame's corner where the window stood and answers each request with
+// its synthetic notice.
+void ManageWithFrame(Fixture& f, const TWindowRect& corner, const FrameExtents& real) {
+  f.server.root = {corner.Left + real.Left, corner.Top + real.Top};
+  f.server.onConfigure = [&f, corner, real](const Configure& c) {
+    f.ServerAnswers(1ms, {real.Left, real.Top, c.request.Width, c.request.Height});
+    f.ManagerAnswers(2ms, {corner.Left + real.Left, corner.Top + real.Top, c.request.Width,
+                           c.request.Height});
+  };
+}
+
+TEST(GeometryNegotiation, WhenEverTheFrameBecomesKnownTheWindowKeepsTheOuterRectangleAskedFor) {
+  constexpr TWindowRect kAsked{345, 234, 300, 400};
+  for (const FramingCase& c : kFramings) {
+    Fixture f;
+    f.negotiation.Begin(c.estimate);
+    // Placed before it is made, it is made there, as weston needs it.
+    f.negotiation.SetBounds(kAsked);
+    EXPECT_EQ(f.server.reports, std::vector<TWindowRect>{kAsked}) << c.manager;
+    const ClientGeometry made = f.negotiation.Client();
+    EXPECT_EQ((std::vector{made.X, made.Y}), (std::vector{kAsked.Left, kAsked.Top})) << c.manager;
+    f.negotiation.Created();
+    EXPECT_TRUE(f.server.configures.empty()) << c.manager;
+
+    ManageWithFrame(f, kAsked, c.first);
+    f.negotiation.Reparented(true, c.first.Left, c.first.Top, c.atReparent);
+    f.server.RunFor(10ms);
+    ManageWithFrame(f, kAsked, c.real);
+    if (c.afterwards) f.negotiation.FrameExtentsChanged(*c.afterwards);
+    f.server.RunFor(10ms);
+
+    // The form never hears of the frame around a client made for another frame.
+    EXPECT_EQ(f.server.reports, std::vector<TWindowRect>{kAsked}) << c.manager;
+    const ClientGeometry client = f.negotiation.Client();
+    EXPECT_EQ(client.Width, kAsked.Width - c.real.Left - c.real.Right) << c.manager;
+    EXPECT_EQ(client.Height, kAsked.Height - c.real.Top - c.real.Bottom) << c.manager;
+    // A client resized within the same outer rectangle is laid out again.
+    const bool refitted = c.afterwards || !c.estimate;
+    EXPECT_EQ(f.server.clientAreaChanges > 0, refitted) << c.manager;
+  }
+}
+
+TEST(GeometryNegotiation, TheUsersSizeIsNeverChangedToFitANewFrame) {
+  Fixture f;
+  f.Made();
+  f.ManagedAt(10, 10);
+  ManageWithFrame(f, {10, 10, 0, 0}, kOpenbox);
+  f.negotiation.SetBounds({10, 10, 302, 225});
+  const std::size_t requests = f.server.configures.size();
+
+  // The user drags the frame's corner; the manager resizes the client and says so.
+  f.ManagerAnswers(1ms, {11, 30, 400, 300});
+  f.server.RunFor(5ms);
+  EXPECT_EQ(f.server.reports.back(), (TWindowRect{10, 10, 402, 325}));
+
+  f.negotiation.FrameExtentsChanged(kOtherTheme);
+  f.server.RunFor(5ms);
+  EXPECT_EQ(f.server.configures.size(), requests);
+  EXPECT_EQ(f.server.reports.back(), (TWindowRect{9, 0, 404, 336}));
+}
+
+TEST(GeometryNegotiation, AManagerThatLetsTheWindowGoChangesNothingTheFormHolds) {
+  Fixture f;
+  f.Made();
+  f.ManagedAt(345, 234);
+  ManageWithFrame(f, {345, 234, 0, 0}, kOpenbox);
+  f.negotiation.SetBounds({345, 234, 302, 225});
+  const std::vector<TWindowRect> held = f.server.reports;
+
+  // openbox at its exit: it unmaps the client, moves it to the frame's corner, takes the
+  // extents away, says where the client is, puts it on the root there and maps it again.
+  f.negotiation.Unmapped();
+  f.server.root = {345, 234};
+  f.negotiation.Configured({0, 0, 300, 200, false});
+  f.negotiation.FrameExtentsChanged({});
+  f.negotiation.Configured({345, 234, 300, 200, true});
+  f.negotiation.Reparented(false, 345, 234, std::nullopt);
+  f.negotiation.Mapped();
+  f.server.RunFor(5ms);
+  EXPECT_EQ(f.server.reports, held);
+  EXPECT_EQ(f.server.configures.size(), 1U) << "nothing is fitted to a frame that is gone";
+
+  // A manager that frames it again fits it into what was asked for.
+  ManageWithFrame(f, {345, 234, 0, 0}, kKwin);
+  f.negotiation.Reparented(true, kKwin.Left, kKwin.Top, std::nullopt);
+  f.negotiation.FrameExtentsChanged(kKwin);
+  f.server.RunFor(5ms);
+  EXPECT_EQ(f.server.reports.back(), (TWindowRect{345, 234, 302, 225}));
+}
+
 TEST(GeometryNegotiation, ARequestForHowThingsAreSendsNothing) {
   Fixture f;
-  f.negotiation.Begin(false);
+  f.Made();
   f.negotiation.SetBounds({0, 0, 320, 240});
   f.negotiation.SetClientSize(320, 240);
   EXPECT_TRUE(f.server.configures.empty());

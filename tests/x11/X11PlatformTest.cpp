@@ -356,6 +356,21 @@ TEST_F(WindowManagerActions, TheCloseButtonAsksTheFormToClose) {
   EXPECT_EQ(events.closeRequests, 1);
 }
 
+// As mutter and weston do at their end: the frame goes, and the window inside it. The close
+// path runs once, and the requests that fail on the gone window say nothing.
+TEST_F(WindowManagerActions, AWindowDestroyedBySomeoneElseTakesTheClosePath) {
+  testing::internal::CaptureStderr();
+  XDestroyWindow(display.get(), id);
+  XFlush(display.get());
+  const bool closed = RunUntil([&] { return events.closeRequests > 0; });
+  window->SetBounds({20, 30, 300, 200});
+  window->Invalidate({0, 0, 100, 100});
+  RunFor(200ms);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(events.closeRequests, 1);
+}
+
 // The desktop's Xft.dpi sets the scale: device-independent units in the interface, pixels
 // on the server.
 TEST(X11PlatformScale, ClientSizesAreInDeviceIndependentUnits) {

@@ -159,7 +159,7 @@ void Win32Window::ChangeDpi(UINT dpi, const RECT& suggested) {
   // the placement is in pixels, and the suggested rectangle, scaled from it, would make a
   // stored size grow at every start.
   const bool resized = !settingBounds_ && MoveTo(suggested);
-  if (RelayoutAfterDpiChange(old, dpi, resized)) events_.ScaleChanged();
+  if (RelayoutAfterDpiChange(old, dpi, resized)) events_.ClientAreaChanged();
   if (dpi != old) SetIcons(dpi);
   InvalidateRect(window_.get(), nullptr, FALSE);
 }

@@ -21,11 +21,17 @@ namespace ui::x11 {
 
 namespace {
 
+// Xlib's error handler is one for the whole process and is handed nothing of ours: it finds
+// the program's one connection here.
+Connection* erring = nullptr;
+
 // Xlib's own handler would print its report before the exit handler runs; the program says
 // it in its own words there instead.
 int SayNothing(Display* /*display*/) { return 0; }
 
-DisplayPtr OpenDisplay() {
+DisplayPtr OpenDisplay(Connection& connection, XErrorHandler refused) {
+  erring = &connection;
+  XSetErrorHandler(refused);
   XSetIOErrorHandler(SayNothing);
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0')
@@ -41,6 +47,20 @@ double DesktopScale(Display* display) {
   return ScaleForDpi(XftDpi(resources != nullptr ? resources : ""));
 }
 
+// The core request's name from Xlib's database (X_GetProperty), an extension's by its numbers.
+std::string RequestName(Display* display, const XErrorEvent& error) {
+  const std::string major = std::to_string(error.request_code);
+  std::array<char, 128> name{};
+  XGetErrorDatabaseText(display, "XRequest", major.c_str(), "", name.data(), name.size());
+  if (name[0] != '\0') return name.data();
+  return "request " + major + "." + std::to_string(error.minor_code);
+}
+
+// What a window's request reports once the window is destroyed.
+bool WindowIsGone(const XErrorEvent& error) {
+  return error.error_code == BadWindow || error.error_code == BadDrawable;
+}
+
 int PollTimeout(std::optional<Clock::time_point> deadline) {
   if (!deadline) return -1;
   // Rounded up, so that the loop never wakes just before a deadline and spins.
@@ -52,10 +72,16 @@ int PollTimeout(std::optional<Clock::time_point> deadline) {
 
 Connection::Connection(const TAppIdentity& identity)
     : identity_(identity),
-      display_(OpenDisplay()),
+      display_(OpenDisplay(*this, &Connection::Refused)),
       atoms_(display_.get()),
       scale_(DesktopScale(display_.get())) {
   XSetIOErrorExitHandler(display_.get(), &Connection::Lost, this);
+}
+
+// The display first, while what its last errors are checked against is still there.
+Connection::~Connection() {
+  display_.reset();
+  erring = nullptr;
 }
 
 // The server is gone, as at the end of an X session: the windows take their close path, which
@@ -68,6 +94,38 @@ void Connection::Lost(Display* /*display*/, void* self) {
       ErrorLine(connection.identity_.Name, "the connection to the X display was lost") + "\n";
   std::fputs(line.c_str(), stderr);
   std::_Exit(1);
+}
+
+// Called from inside Xlib, which must not be asked for anything that talks to the server: the
+// gone window's close waits for the dispatch. Requests already sent for a gone window, and
+// the freeing of its resources at the end, fail without a word.
+int Connection::Refused(Display* display, XErrorEvent* error) {
+  Connection& connection = *erring;
+  const ::Window window = error->resourceid;
+  if (WindowIsGone(*error) &&
+      (connection.targets_.contains(window) || connection.gone_.contains(window))) {
+    connection.WindowGone(window);
+    return 0;
+  }
+  if (!connection.gone_.empty()) return 0;
+  std::array<char, 128> text{};
+  XGetErrorText(display, error->error_code, text.data(), text.size());
+  const std::string line =
+      ErrorLine(connection.identity_.Name,
+                "the X server refused " + RequestName(display, *error) + ": " + text.data()) +
+      "\n";
+  std::fputs(line.c_str(), stderr);
+  return 0;
+}
+
+void Connection::WindowGone(::Window window) {
+  if (gone_.insert(window).second && targets_.contains(window)) toClose_.push_back(window);
+}
+
+void Connection::CloseGoneWindows() {
+  for (const ::Window window : std::exchange(toClose_, {}))
+    if (const auto found = targets_.find(window); found != targets_.end())
+      found->second->CloseRequested();
 }
 
 bool Connection::WindowManagerSupports(::Atom hint) const {
@@ -98,10 +156,16 @@ void Connection::DispatchPending() {
     XEvent event;
     XNextEvent(display, &event);
     // Looked up for each event: a handler may have closed a window.
-    if (const auto found = targets_.find(event.xany.window); found != targets_.end())
-      found->second->HandleEvent(event);
+    if (const auto found = targets_.find(event.xany.window); found != targets_.end()) {
+      if (event.type == DestroyNotify && event.xdestroywindow.window == found->first)
+        WindowGone(found->first);
+      else
+        found->second->HandleEvent(event);
+    }
+    CloseGoneWindows();
     queued = XEventsQueued(display, QueuedAlready);
   }
+  CloseGoneWindows();
 }
 
 void Connection::UpdateWindows() {

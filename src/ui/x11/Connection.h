@@ -7,7 +7,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
+#include <vector>
 
 #include "ui/AppIdentity.h"
 #include "ui/x11/Atoms.h"
@@ -22,7 +24,8 @@ using Clock = std::chrono::steady_clock;
 class WindowTarget {
  public:
   virtual void HandleEvent(const XEvent& event) = 0;
-  // Someone asked the program to end, as the window manager's close button would.
+  // Someone asked the program to end, as the window manager's close button would; also when
+  // the window itself is gone.
   virtual void CloseRequested() = 0;
   // Idle work before the loop sleeps: painting what was invalidated.
   virtual void Update() = 0;
@@ -37,11 +40,13 @@ class Connection {
  public:
   // Throws when there is no display or it cannot be reached. Losing the server later, as
   // ending the session does, closes every window and ends the program with a message and
-  // exit code 1.
+  // exit code 1. Losing a window of ours, destroyed by someone else, closes that window.
+  // An error the server reports about any other request is told in one line.
   explicit Connection(const TAppIdentity& identity);
-  // Xlib keeps a pointer to it for a lost connection.
+  // Xlib keeps a pointer to it for a lost connection, and its error handler one.
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
+  ~Connection();
 
   Display* Get() const { return display_.get(); }
   const TAppIdentity& Identity() const { return identity_; }
@@ -56,7 +61,8 @@ class Connection {
   void Register(::Window window, WindowTarget& target);
   void Unregister(::Window window);
 
-  // Dispatches every event already received or readable without waiting.
+  // Dispatches every event already received or readable without waiting, and closes the
+  // windows found gone.
   void DispatchPending();
   void UpdateWindows();
   // Asks every window to close.
@@ -76,6 +82,10 @@ class Connection {
 
  private:
   [[noreturn]] static void Lost(Display* display, void* self);
+  static int Refused(Display* display, XErrorEvent* error);
+  // A window of ours is gone: its requests fail from now on, and it takes its close path.
+  void WindowGone(::Window window);
+  void CloseGoneWindows();
 
   // Before the display: a lost connection still reads it.
   TAppIdentity identity_;
@@ -83,6 +93,9 @@ class Connection {
   AtomSet atoms_;
   double scale_;
   std::map<::Window, WindowTarget*> targets_;
+  // Windows of ours that someone else destroyed, and those of them still to close.
+  std::set<::Window> gone_;
+  std::vector<::Window> toClose_;
   // Whether the socket may hold input, as poll last said; at first, it does.
   bool readable_ = true;
   unsigned long flushedRequest_ = 0;

@@ -5,17 +5,23 @@ namespace ui::x11 {
 GeometryNegotiation::GeometryNegotiation(Link& link, double scale, const ClientGeometry& initial)
     : link_(link), scale_(scale), client_(initial) {}
 
-void GeometryNegotiation::Begin(bool frameEstimateRequested) {
-  if (frameEstimateRequested)
-    link_.WaitUntil([this] { return frame_ != FrameExtents{}; }, kAnswerTimeout);
-  SendNormalHints();
+void GeometryNegotiation::Begin(std::optional<FrameExtents> frameEstimate) {
+  if (frameEstimate) frame_ = *frameEstimate;
   reporting_ = true;
 }
 
+void GeometryNegotiation::Created() {
+  created_ = true;
+  SendNormalHints();
+}
+
 void GeometryNegotiation::SetBounds(const TWindowRect& outer) {
-  requestedOuter_ = outer;
+  asked_ = outer;
+  letGo_ = false;
   if (outer == Outer()) {
-    reported_ = outer;  // the form holds its request, which is how things are
+    // The form holds its request, which is how things are.
+    reported_ = outer;
+    reportedClient_ = {client_.Width, client_.Height};
     return;
   }
   if (!placed_) {
@@ -26,7 +32,8 @@ void GeometryNegotiation::SetBounds(const TWindowRect& outer) {
 }
 
 void GeometryNegotiation::SetClientSize(std::int32_t width, std::int32_t height) {
-  requestedOuter_.reset();
+  asked_.reset();
+  letGo_ = false;
   TWindowRect target = Outer();
   target.Width = OuterPixels(width, scale_, frame_.Left + frame_.Right);
   target.Height = OuterPixels(height, scale_, frame_.Top + frame_.Bottom);
@@ -39,8 +46,19 @@ void GeometryNegotiation::SetClientSize(std::int32_t width, std::int32_t height)
 
 void GeometryNegotiation::Reconfigure(const TWindowRect& target, bool move) {
   const ClientGeometry request = ClientRequest(target, frame_);
+  if (!created_) {
+    client_.Width = request.Width;
+    client_.Height = request.Height;
+    if (move) {
+      client_.X = request.X;
+      client_.Y = request.Y;
+    }
+    ReportAnswer(target);
+    return;
+  }
   link_.SendConfigure(request, move);
   answered_ = false;
+  requesting_ = true;
   const int noticesBefore = notices_;
   const auto settled = [&] { return answered_ || Outer() == target; };
   // Not every manager follows its changes with a notice of its own, so a quiet spell after
@@ -50,30 +68,47 @@ void GeometryNegotiation::Reconfigure(const TWindowRect& target, bool move) {
     if (notices_ != noticesBefore && notices_ == seen) break;
     if (link_.Now() >= deadline) break;
   }
+  requesting_ = false;
   if (notices_ != noticesBefore || settled()) {
-    // Reported once more if it was refused: the form may hold the request.
-    const TWindowRect outer = Outer();
-    if (outer != reported_ || outer != target) {
-      reported_ = outer;
-      link_.BoundsChanged(outer);
-    }
+    ReportAnswer(target);
     return;
   }
   // No answer yet: the form goes on with the request, not with the geometry it replaces,
   // so that its next request builds on this one. The answer is reported when it comes.
   unanswered_.emplace(request.Width, request.Height);
-  if (target == reported_) return;
-  reported_ = target;
-  link_.BoundsChanged(target);
+  Report(target, {request.Width, request.Height});
+}
+
+// Reported once more if it was refused: the form may hold the request.
+void GeometryNegotiation::ReportAnswer(const TWindowRect& target) {
+  const TWindowRect outer = Outer();
+  if (outer == reported_ && outer == target) return;
+  reported_ = outer;
+  reportedClient_ = {client_.Width, client_.Height};
+  link_.BoundsChanged(outer);
+}
+
+// A resize only: north-west gravity keeps the frame's corner where it is, and weston takes no
+// move from a client anyway.
+bool GeometryNegotiation::FitIntoAskedSize() {
+  if (!asked_) return false;
+  const ClientGeometry fit = ClientRequest(*asked_, frame_);
+  if (fit.Width == client_.Width && fit.Height == client_.Height) return false;
+  link_.SendConfigure(fit, false);
+  fitting_ = true;
+  return true;
 }
 
 void GeometryNegotiation::SendNormalHints() {
-  link_.SendNormalHints(placed_, MinimumClientSize(scale_, frame_));
+  if (created_) link_.SendNormalHints(placed_, MinimumClientSize(scale_, frame_));
 }
 
 void GeometryNegotiation::Configured(const ConfigureNotice& notice) {
+  const std::pair size{notice.Width, notice.Height};
+  const bool resized = size != std::pair{client_.Width, client_.Height};
   client_.Width = notice.Width;
   client_.Height = notice.Height;
+  bool answersUs = fitting_ || requesting_;
   // A manager's notice about a window it does not manage yet only guesses at a frame.
   if (!notice.FromManager || framed_) {
     if (notice.FromManager == framed_) {
@@ -83,43 +118,54 @@ void GeometryNegotiation::Configured(const ConfigureNotice& notice) {
       FindRootPosition();
     }
     // A late answer to a request given up on must not pass for that of a newer one.
-    if (unanswered_ == std::pair{notice.Width, notice.Height}) {
+    if (unanswered_ == size) {
       unanswered_.reset();
+      answersUs = true;
     } else {
       ++notices_;
       answered_ = answered_ || notice.FromManager == framed_;
     }
   }
+  fitting_ = false;
+  // Nothing but the user, or the manager on the user's behalf (maximising, tiling), resizes a
+  // managed window unasked.
+  if (resized && framed_ && !answersUs && !letGo_) asked_.reset();
   ReportBounds();
 }
 
-void GeometryNegotiation::Reparented(bool intoFrame, int x, int y) {
-  framed_ = intoFrame;
-  if (framed_) {
-    FindRootPosition();
-    // Until the manager has moved the client to its place in the frame, a notice follows.
-    if (x != frame_.Left || y != frame_.Top) return;
-  } else {
+void GeometryNegotiation::Reparented(bool intoFrame, int x, int y,
+                                     std::optional<FrameExtents> frame) {
+  if (!intoFrame) {
+    // The manager has let the window go, as openbox and xfwm4 do when they quit; what they
+    // leave behind is not where the user saw the window.
+    letGo_ = letGo_ || framed_;
+    framed_ = false;
     client_.X = x;
     client_.Y = y;
+    return;
   }
-  ReportBounds();
+  framed_ = true;
+  letGo_ = false;
+  FindRootPosition();
+  // KWin sets the extents only now: until it has, the new position has no frame to pair with.
+  frameKnown_ = frame.has_value();
+  if (!frameKnown_) return;
+  frame_ = *frame;
+  // Until the manager has moved the client to its place in the frame, a notice follows.
+  if (!unmapped_ && !FitIntoAskedSize() && x == frame_.Left && y == frame_.Top) ReportBounds();
 }
 
 void GeometryNegotiation::FrameExtentsChanged(const FrameExtents& frame) {
   const FrameExtents before = frame_;
   frame_ = frame;
+  frameKnown_ = true;
   if (frame_ != before) SendNormalHints();
-  // Not managed yet, the window makes room for the frame it will get within the outer
-  // rectangle the program asked for.
-  if (!framed_ && requestedOuter_) {
-    const ClientGeometry fit = ClientRequest(*requestedOuter_, frame_);
-    if (fit.Width != client_.Width || fit.Height != client_.Height) {
-      link_.SendConfigure(fit, false);
-      return;
-    }
-  }
-  ReportBounds();
+  if (!letGo_ && !unmapped_ && !FitIntoAskedSize()) ReportBounds();
+}
+
+void GeometryNegotiation::Mapped() {
+  unmapped_ = false;
+  if (!letGo_ && frameKnown_ && !FitIntoAskedSize()) ReportBounds();
 }
 
 void GeometryNegotiation::FindRootPosition() {
@@ -129,10 +175,19 @@ void GeometryNegotiation::FindRootPosition() {
 }
 
 void GeometryNegotiation::ReportBounds() {
-  const TWindowRect outer = Outer();
-  if (!reporting_ || outer == reported_) return;
-  reported_ = outer;
-  link_.BoundsChanged(outer);
+  if (!reporting_ || letGo_ || unmapped_ || fitting_ || !frameKnown_) return;
+  Report(Outer(), {client_.Width, client_.Height});
+}
+
+void GeometryNegotiation::Report(const TWindowRect& outer, std::pair<int, int> client) {
+  const bool resized = outer.Width != reported_.Width || outer.Height != reported_.Height;
+  const bool clientResized = client != reportedClient_;
+  reportedClient_ = client;
+  if (outer != reported_) {
+    reported_ = outer;
+    link_.BoundsChanged(outer);
+  }
+  if (clientResized && !resized && reporting_) link_.ClientAreaChanged();
 }
 
 }  // namespace ui::x11

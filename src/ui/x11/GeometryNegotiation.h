@@ -14,10 +14,27 @@ namespace ui::x11 {
 // How a top-level window and the window manager agree on where it is and how large.
 //
 // The program speaks of the outer rectangle, frame included; X speaks of the client window.
-// The frame comes from _NET_FRAME_EXTENTS (EWMH), which a manager that supports
-// _NET_REQUEST_FRAME_EXTENTS sets before the window is mapped, so that the first placement
-// can count it. Until the window is reparented into a frame it stands where the frame's
-// corner will go (north-west gravity); once it is, its position is the frame's plus the frame.
+// Until the window is made, when it is first shown, the program's requests simply give the
+// geometry it will be made with.
+// The rectangle the form holds is always the client's position on the root and the extents of
+// the frame it has now (_NET_FRAME_EXTENTS, EWMH), taken as a pair: after the window is
+// reparented into a frame nothing is reported until that frame's extents are known. Until the
+// window is in a frame it stands where the frame's corner will go (north-west gravity); once
+// it is, its position is the frame's plus the frame.
+//
+// The extents come at different times: before mapping from a manager that supports
+// _NET_REQUEST_FRAME_EXTENTS (an estimate, which mutter at 200 % makes 14 pixels too tall),
+// only after reparenting (KWin), or once a manager started after the window was mapped frames
+// it (xfwm4, openbox under xsm). Whenever they become known or change, the client is resized
+// so that the outer size is the one the program asked for, until the user resizes the window;
+// a size the user chose is never changed. The answer to that resize is awaited before
+// anything more is reported, so the form never holds the frame around the old client size.
+// A manager that lets the window go (it reparents it to the root at its exit) changes nothing
+// the form holds, until the program asks for a geometry or another manager frames it. Nor does
+// what happens while the window is unmapped, which the program never does itself: openbox
+// unmaps it at its exit, then moves it out of the frame and takes the extents away, and a
+// manager that frames a window already mapped reparents it unmapped; what the form holds is
+// brought up to date when the window is mapped again.
 //
 // A configure request (ICCCM 4.1.5) is answered by the server's own ConfigureNotify while the
 // window is unmanaged, and by the manager's synthetic one, in root coordinates, once managed;
@@ -50,6 +67,8 @@ class GeometryNegotiation {
     virtual bool WaitUntil(const std::function<bool()>& done, Clock::duration timeout) = 0;
     virtual Clock::time_point Now() const = 0;
     virtual void BoundsChanged(const TWindowRect& outer) = 0;
+    // The client's size changed within an outer rectangle that did not.
+    virtual void ClientAreaChanged() = 0;
 
    protected:
     ~Link() = default;
@@ -66,10 +85,15 @@ class GeometryNegotiation {
 
   GeometryNegotiation(Link& link, double scale, const ClientGeometry& initial);
 
-  // Before the window is mapped: waits for the frame estimate if one was requested, gives the
-  // manager the size hints, and from then on reports changes to the form.
-  void Begin(bool frameEstimateRequested);
+  // With the manager's estimate of the frame, if it gave one: from then on the form hears of
+  // every change.
+  void Begin(std::optional<FrameExtents> frameEstimate);
   bool Reporting() const { return reporting_; }
+  // Where the client window is to be made, and then where it is.
+  const ClientGeometry& Client() const { return client_; }
+  // The window has been made at Client(): the manager gets its size hints, and requests
+  // go to the server from now on.
+  void Created();
 
   // The program's requests. Each waits for its answer, which is then reported.
   void SetBounds(const TWindowRect& outer);
@@ -77,25 +101,44 @@ class GeometryNegotiation {
 
   // The notices.
   void Configured(const ConfigureNotice& notice);
-  // `x` and `y` are the position in the new parent.
-  void Reparented(bool intoFrame, int x, int y);
+  // `x` and `y` are the position in the new parent; `frame` the extents the window carries
+  // then, unless the manager has yet to set them.
+  void Reparented(bool intoFrame, int x, int y, std::optional<FrameExtents> frame);
   void FrameExtentsChanged(const FrameExtents& frame);
+  void Mapped();
+  void Unmapped() { unmapped_ = true; }
 
  private:
   TWindowRect Outer() const { return OuterRect(client_, frame_, framed_); }
   void Reconfigure(const TWindowRect& target, bool move);
+  void ReportAnswer(const TWindowRect& target);
+  // Sends the resize that gives the outer size asked for; false when the window has it.
+  bool FitIntoAskedSize();
   void SendNormalHints();
   void FindRootPosition();
   void ReportBounds();
+  void Report(const TWindowRect& outer, std::pair<int, int> client);
 
   Link& link_;
   const double scale_;
   ClientGeometry client_;
   FrameExtents frame_;
+  bool created_ = false;
   bool framed_ = false;
+  // Whether the extents of the frame the window is in now are known.
+  bool frameKnown_ = true;
+  // Whether the manager let the window go: what the form holds stays.
+  bool letGo_ = false;
+  // Set from an unmapping of the window until it is mapped again.
+  bool unmapped_ = false;
   bool placed_ = false;
-  // The outer rectangle the program last asked for, unless it asked for a client size since.
-  std::optional<TWindowRect> requestedOuter_;
+  // The outer rectangle the program last asked for, unless it asked for a client size since
+  // or the user resized the window.
+  std::optional<TWindowRect> asked_;
+  // Set from sending a resize that fits the window into asked_ until its answer comes.
+  bool fitting_ = false;
+  // Set while a request of the program's waits for its answer.
+  bool requesting_ = false;
   // Set when the server or the manager has answered a configure request.
   bool answered_ = false;
   // Configure notices received, to tell whether any came while waiting.
@@ -103,8 +146,10 @@ class GeometryNegotiation {
   // The size of a request whose answer came too late to wait for; that answer, when it
   // comes, must not pass for the answer to a newer request.
   std::optional<std::pair<int, int>> unanswered_;
-  // What the form was last told; it starts, as the form does, with an empty rectangle.
+  // What the form was last told; it starts, as the form does, with an empty rectangle. And
+  // the client size then, to tell it of a new client area within the same rectangle.
   TWindowRect reported_;
+  std::pair<int, int> reportedClient_;
   // The form hears nothing while it is still making this window.
   bool reporting_ = false;
 };

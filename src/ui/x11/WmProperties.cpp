@@ -167,12 +167,12 @@ void RequestActivation(const Connection& connection, ::Window window) {
              {kSourceApplication, CurrentTime, 0, 0, 0});
 }
 
-FrameExtents ReadFrameExtents(const Connection& connection, ::Window window) {
+std::optional<FrameExtents> ReadFrameExtents(const Connection& connection, ::Window window) {
   const std::vector<long> e =
       ReadLongs(connection, window, connection.Atoms().NetFrameExtents, XA_CARDINAL);
-  if (e.size() < 4) return {};
-  return {static_cast<int>(e[0]), static_cast<int>(e[1]), static_cast<int>(e[2]),
-          static_cast<int>(e[3])};
+  if (e.size() < 4) return std::nullopt;
+  return FrameExtents{static_cast<int>(e[0]), static_cast<int>(e[1]), static_cast<int>(e[2]),
+                      static_cast<int>(e[3])};
 }
 
 TWindowState ReadWindowState(const Connection& connection, ::Window window) {

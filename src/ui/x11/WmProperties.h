@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <optional>
 #include <string_view>
 
 #include "ui/Types.h"
@@ -29,7 +30,8 @@ void SetNormalHints(const Connection& connection, ::Window window, bool placedBy
 void RequestFrameExtents(const Connection& connection, ::Window window);
 void RequestActivation(const Connection& connection, ::Window window);
 
-FrameExtents ReadFrameExtents(const Connection& connection, ::Window window);
+// Nothing while the window has none: the manager has yet to set them, or sets none.
+std::optional<FrameExtents> ReadFrameExtents(const Connection& connection, ::Window window);
 TWindowState ReadWindowState(const Connection& connection, ::Window window);
 
 }  // namespace ui::x11

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "ui/Canvas.h"
@@ -19,7 +21,9 @@
 namespace ui::x11 {
 
 // A top-level X window: it makes the window, routes the server's events to the geometry
-// negotiation and to the presenter, and is the form's native window.
+// negotiation and to the presenter, and is the form's native window. The X window is made when
+// it is first shown, where the program has placed it by then: weston places a window by the
+// geometry it was made with, and moves it to a corner of its own at a move before mapping.
 class X11Window final : public NativeWindow,
                         private WindowTarget,
                         private GeometryNegotiation::Link {
@@ -37,14 +41,16 @@ class X11Window final : public NativeWindow,
   }
   TSizeF ClientSize() const override;
   void Show() override;
-  void Invalidate(const TRectF& area) override { presenter_.Invalidate(area); }
+  void Invalidate(const TRectF& area) override {
+    if (presenter_) presenter_->Invalidate(area);
+  }
   TextMeasurer& Measurer() override { return fonts_; }
 
  private:
   // WindowTarget
   void HandleEvent(const XEvent& event) override;
   void CloseRequested() override { events_.CloseRequested(); }
-  void Update() override { presenter_.Update(); }
+  void Update() override { presenter_->Update(); }
 
   // GeometryNegotiation::Link
   void SendConfigure(const ClientGeometry& request, bool move) override;
@@ -56,7 +62,10 @@ class X11Window final : public NativeWindow,
     return GeometryNegotiation::Clock::now();
   }
   void BoundsChanged(const TWindowRect& outer) override { events_.BoundsChanged(outer); }
+  void ClientAreaChanged() override { events_.ClientAreaChanged(); }
 
+  void Create();
+  void Reparented(const XReparentEvent& event);
   void PropertyChanged(const XPropertyEvent& event);
   void MessageReceived(const XClientMessageEvent& event);
   void ReportState();
@@ -64,9 +73,11 @@ class X11Window final : public NativeWindow,
   Connection& connection_;
   cairo::FontSet& fonts_;
   WindowEvents& events_;
-  WindowHandle window_;
-  Presenter presenter_;
+  const std::string sessionClientId_;
+  std::string caption_;
   GeometryNegotiation geometry_;
+  WindowHandle window_;
+  std::optional<Presenter> presenter_;
   TWindowState state_ = TWindowState::wsNormal;
 };
 
