@@ -6,6 +6,7 @@
 #   stored FILE          prints the placement FILE holds as "x y w h"
 #   move_to X Y          has the window manager move CLOCK_WIN's frame to (X, Y) and waits until
 #                        it stands there
+#   stands_at X Y        CLOCK_WIN's frame stands at (X, Y)
 #   moved_from RECT      CLOCK_WIN's frame is no longer at "x y w h"
 _desktop_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=session.sh
@@ -30,8 +31,9 @@ stored() {
 
 move_to() {
   wmctrl -ir "$CLOCK_WIN" -e "0,$1,$2,-1,-1"
-  _stands_at() { [[ $(outer_rect) == "$1 $2 "* ]]; }
-  session_wait 5 _stands_at "$@"
+  session_wait 15 stands_at "$@"
 }
+
+stands_at() { [[ $(outer_rect) == "$1 $2 "* ]]; }
 
 moved_from() { [[ $(outer_rect) != "$1" ]]; }

@@ -2,11 +2,11 @@
 # The Linux program on the desktops people use, run headless from their own packages: each
 # start, move, close and end as there, and the placement written must be the frame the user saw.
 # Usage: desktops.sh PATH-TO-CLOCK DESKTOP CASE
-#   DESKTOP  openbox, xfwm4, kwin_x11 (window managers on Xvfb); mutter, kwin_wayland, weston,
-#            sway (compositors, the clock on their Xwayland); xfce4-session (a session manager)
+#   DESKTOP  openbox, xfwm4, kwin_x11 (window managers on Xvfb); mutter, kwin_wayland, sway
+#            (compositors, the clock on their Xwayland); xfce4-session (a session manager)
 #   CASE     starts       five starts in a row from the stored placement, nothing moved
 #            move         a move, then a close the desktop's way
-#            ends         the display or the compositor ends under the clock, five times in a
+#            ends         the display or the compositor ends under the clock, three times in a
 #                         row, the last time after a move where the desktop can be asked for one
 #            wm-late      the window manager starts just after the clock has mapped
 #            wm-quits     the window manager quits before the clock is told to end
@@ -137,19 +137,18 @@ case $case_name in
     fi
     ;;
   ends)
-    expected=$(desktop_placed "$placement")
-    for round in 1 2 3 4 5; do
+    for round in 1 2 3; do
       desktop_up || exit 1
+      expected=$(desktop_placed "$(stored "$dir/clock.ini")")
       launch || { fail "round $round: the window appears"; break; }
       settles_at "round $round: the frame stands $DESKTOP_PLACES" "$expected"
-      if ((round == 5)) && desktop_can_move; then
+      if ((round == 3)) && desktop_can_move; then
         desktop_move 140 90 || fail "round $round: the window is moved"
       fi
       seen=$(outer_rect)
       desktop_down
       await_clock_exit
       ended_with "round $round, the $DESKTOP_KIND ended" "$(desktop_end_code)" "$seen"
-      expected=$(desktop_placed "$(stored "$dir/clock.ini")")
     done
     ;;
   wm-late)

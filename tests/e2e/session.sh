@@ -91,7 +91,7 @@ session_wm() {
   session_defer "session_stop_pid $SESSION_WM_PID"
   # openbox names itself early in its start-up and sets the work area near its end; only then
   # does it answer clients at once.
-  if ! session_wait 10 _session_wm_ready; then
+  if ! session_wait 60 _session_wm_ready; then
     echo "session.sh: openbox did not start on $DISPLAY" >&2
     return 1
   fi

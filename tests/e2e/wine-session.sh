@@ -41,7 +41,7 @@ start_moved() {
     sleep 2
     xdotool windowmove "$CLOCK_WIN" 140 90
     # Wine tells the program of the move in its own time, after the X window has moved.
-    session_wait 5 moved && sleep 2 && return 0
+    session_wait 5 stands_at 140 90 && sleep 2 && return 0
     echo "$1: the move was lost; moving again"
   done
   fail "$1: the window system moves the window"
@@ -57,7 +57,6 @@ close_again() {
   fi
   await_clock_exit
 }
-moved() { [[ $(outer_rect) == "140 90 "* ]]; }
 
 # --- the Restart Manager closes the program ---------------------------------------------------
 

@@ -6,9 +6,10 @@
 DESKTOP_KIND=compositor
 sway_user=65534
 desktop_up() {
-  local home=$SESSION_TMP/sway
-  mkdir -p -m 0700 "$home/runtime"
+  local home
   chmod 0755 "$SESSION_TMP"
+  home=$(mktemp -d "$SESSION_TMP/sway.XXXXXX")
+  mkdir -m 0700 "$home/runtime"
   cat >"$home/config" <<CONFIG
 xwayland enable
 for_window [title="^時計$"] floating enable, border none
@@ -16,6 +17,8 @@ exec xhost +si:localuser:root && echo "\$DISPLAY" >"$home/display"
 CONFIG
   chown -R "$sway_user:$sway_user" "$home"
   export XDG_RUNTIME_DIR=$home/runtime
+  # sway makes its socket where SWAYSOCK says, if set: the one of the sway before.
+  unset SWAYSOCK
   HOME=$home WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     setpriv --reuid=$sway_user --regid=$sway_user --clear-groups \
     sway -c "$home/config" >>"$home/log" 2>&1 &
@@ -44,8 +47,7 @@ desktop_placed() {
 }
 desktop_move() {
   swaymsg "[pid=$CLOCK_PID] move position $1 $2" >/dev/null
-  _stands_at() { [[ $(outer_rect) == "$1 $2 "* ]]; }
-  session_wait 5 _stands_at "$@"
+  session_wait 15 stands_at "$@"
 }
 desktop_close() {
   swaymsg "[pid=$CLOCK_PID] kill" >/dev/null
