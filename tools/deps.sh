@@ -20,6 +20,7 @@ test_packages=(
   dpkg-dev lintian desktop-file-utils appstream file man-db
   nsis zip unzip
   strace libnss-wrapper
+  xfwm4 kwin-x11 kwin-wayland kwin-style-breeze mutter sway xwayland dbus dbus-x11 jq xfce4-session
 )
 
 case "${1:-}" in

@@ -3,7 +3,8 @@
 # The clock's window as a user sees it, for the end-to-end scripts. Source after session.sh
 # and checks.sh; the script sets CLOCK_PID to the program it started, then:
 #   find_window [PID]      sets CLOCK_WIN to a visible window titled 時計 (of PID, if given)
-#   outer_rect             prints "x y w h" of CLOCK_WIN's frame, the window that holds it
+#   outer_rect             prints "x y w h" of CLOCK_WIN's frame: by the frame extents the window
+#                          manager states, else the window that holds it
 #   check_rect WHAT RECT   checks outer_rect against "x y w h"
 #   window_painted         CLOCK_WIN shows a drawn face: more than a few colours
 #   clock_settled          the window manager, the X server and CLOCK_PID have handled all they
@@ -22,6 +23,17 @@ find_window() {
 }
 
 outer_rect() {
+  local extents
+  extents=$(xprop -id "$CLOCK_WIN" -notype _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+  if [[ -n $extents ]]; then
+    # The frame the user sees: the window manager's frame may hold more, such as mutter's
+    # invisible borders for resizing.
+    xwininfo -id "$CLOCK_WIN" | awk -v extents="$extents" '
+      /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+      /Width:/ {w = $NF} /Height:/ {h = $NF}
+      END {split(extents, e, " "); print x - e[1], y - e[3], w + e[1] + e[2], h + e[3] + e[4]}'
+    return
+  fi
   local window=$CLOCK_WIN parent
   while parent=$(xwininfo -children -id "$window" | awk '/Parent window id/ {print $4}') &&
     [[ -n $parent && $(xwininfo -id "$parent" | grep -c 'the root window') -eq 0 ]]; do

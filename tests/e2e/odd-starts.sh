@@ -23,21 +23,6 @@ launch() {
   session_wait 60 find_window "$CLOCK_PID"
 }
 
-# move_to X Y: moves CLOCK_WIN through the window manager and waits until its frame has moved.
-move_to() {
-  local before
-  before=$(outer_rect)
-  wmctrl -ir "$CLOCK_WIN" -e "0,$1,$2,-1,-1"
-  session_wait 20 moved_from "$before"
-}
-moved_from() { [[ $(outer_rect) != "$1" ]]; }
-
-# The placement a file holds, as "x y w h".
-stored() {
-  awk -F= 'tolower($1) == "x" {x = $2} tolower($1) == "y" {y = $2} tolower($1) == "w" {w = $2}
-           tolower($1) == "h" {h = $2} END {print x, y, w, h}' "$1" 2>/dev/null | tr -d '\r'
-}
-
 # moved_and_closed WHAT FILE X Y: moves the running clock to (X, Y), closes it and checks that
 # FILE then holds its placement.
 moved_and_closed() {

@@ -31,21 +31,6 @@ launch() {
   session_wait 60 find_window "$CLOCK_PID"
 }
 
-# move_to X Y: asks the window manager to move CLOCK_WIN and waits until the frame has moved.
-move_to() {
-  local before
-  before=$(outer_rect)
-  wmctrl -ir "$CLOCK_WIN" -e "0,$1,$2,-1,-1"
-  session_wait 20 moved_from "$before"
-}
-moved_from() { [[ $(outer_rect) != "$1" ]]; }
-
-# The placement a file holds, as "x y w h".
-stored() {
-  awk -F= 'tolower($1) == "x" {x = $2} tolower($1) == "y" {y = $2} tolower($1) == "w" {w = $2}
-           tolower($1) == "h" {h = $2} END {print x, y, w, h}' "$1" | tr -d '\r'
-}
-
 # Displays beside the first, each with openbox: one clock of a folder runs on each.
 displays=("$DISPLAY")
 for i in 2 3 4 5; do

@@ -107,13 +107,12 @@ fi
 CLOCK_PID=$first_pid CLOCK_WIN=$first_win
 before=$(outer_rect)
 wmctrl -ir "$first_win" -e 0,120,130,-1,-1
-moved_from() { [[ $(outer_rect) != "$1" ]]; }
-session_wait 5 moved_from "$before"
+session_wait 30 moved_from "$before"
 expected=$(outer_rect)
 close_clock
 check "closed: the first clock ends with exit code 0" test "$CLOCK_RC" = 0
 check "closed: it writes where it stood" \
-  test "$(awk -F= '/^[XYWH]=/ {gsub(/\r/, "", $2); printf "%s%s", s, $2; s = " "}' "$first/clock.ini")" = "$expected"
+  test "$(stored "$first/clock.ini")" = "$expected"
 if launch "$first"; then
   pass "closed: a start from its folder runs again"
   check "closed: and opens where the first was closed" test "$(outer_rect)" = "$expected"

@@ -52,8 +52,6 @@ close_again() {
   await_clock_exit
 }
 
-stored() { tr -d '\r' <"$1/clock.ini" | awk -F= '/^[XYWH]=/ {printf "%s%s", sep, $2; sep = " "} END {print ""}'; }
-
 # --- the Restart Manager closes the program ---------------------------------------------------
 
 if start_moved closeapp; then
@@ -61,7 +59,7 @@ if start_moved closeapp; then
   check "Restart Manager: the end of the session is allowed" test "$answer" = "query 1"
   await_clock_exit
   check "Restart Manager: the program ends with exit code 0" test "$CLOCK_RC" = 0
-  check "Restart Manager: the moved placement is written ($(stored "$DIR"))" test "$(stored "$DIR")" = "140 90 300 250"
+  check "Restart Manager: the moved placement is written ($(stored "$DIR/clock.ini"))" test "$(stored "$DIR/clock.ini")" = "140 90 300 250"
 fi
 
 # --- an end of the session that is called off --------------------------------------------------
@@ -73,10 +71,10 @@ if start_moved cancelled; then
   # below finds it running.
   check "called off: the program keeps its window" wine_sees 140 90 300 250
   check "called off: the program runs on" kill -0 "$CLOCK_PID"
-  check "called off: the file is unchanged" test "$(stored "$DIR")" = "100 80 300 250"
+  check "called off: the file is unchanged" test "$(stored "$DIR/clock.ini")" = "100 80 300 250"
   close_again
   check "called off: a close afterwards ends with exit code 0" test "$CLOCK_RC" = 0
-  check "called off: a close afterwards writes the placement" test "$(stored "$DIR")" = "140 90 300 250"
+  check "called off: a close afterwards writes the placement" test "$(stored "$DIR/clock.ini")" = "140 90 300 250"
 fi
 
 # --- Wine ends the session ---------------------------------------------------------------------
@@ -88,7 +86,7 @@ if start_moved wineboot; then
   else
     fail "the session's end: the program is gone"
   fi
-  check "the session's end: the moved placement is written" test "$(stored "$DIR")" = "140 90 300 250"
+  check "the session's end: the moved placement is written" test "$(stored "$DIR/clock.ini")" = "140 90 300 250"
 fi
 
 checks_summary

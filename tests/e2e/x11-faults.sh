@@ -31,9 +31,6 @@ start_clock() {
   session_wait 30 find_window "$CLOCK_PID"
 }
 
-# The placement file as "X Y W H".
-stored() { awk -F= '/^[XYWH]=/ {gsub(/\r/, "", $2); printf "%s%s", sep, $2; sep = " "} END {print ""}' "$1/clock.ini"; }
-
 # --- stored sizes beyond what X can carry -------------------------------------------------------
 
 for placement in "0 0 40000 300" "0 0 -2147483648 200" "10 10 2147483647 2147483647" \
@@ -44,7 +41,7 @@ for placement in "0 0 40000 300" "0 0 -2147483648 200" "10 10 2147483647 2147483
     read -r _ _ w h < <(outer_rect)
     close_clock
     check "stored $placement: the clock starts and closes with exit code 0" test "$CLOCK_RC" = 0
-    read -r _ _ sw sh < <(stored "$dir")
+    read -r _ _ sw sh < <(stored "$dir/clock.ini")
     check "stored $placement: the size written is the one the window got ($w x $h)" \
       test "$sw $sh" = "$w $h"
     check "stored $placement: nothing on stderr" test ! -s "$dir/stderr"
@@ -72,7 +69,7 @@ for signal in TERM INT HUP; do
     kill -s "$signal" "$CLOCK_PID"
     await_clock_exit
     check "SIG$signal: the program ends with exit code 0" test "$CLOCK_RC" = 0
-    check "SIG$signal: the moved placement is written" test "$(stored "$dir")" = "220 160 300 250"
+    check "SIG$signal: the moved placement is written" test "$(stored "$dir/clock.ini")" = "220 160 300 250"
   else
     fail "SIG$signal: the window appears"
   fi
@@ -88,7 +85,7 @@ if start_clock "$dir" "100 80 300 250"; then
   clock_settled
   kill -KILL "$CLOCK_PID"
   wait "$CLOCK_PID" 2>/dev/null
-  check "SIGKILL: the placement file keeps its content" test "$(stored "$dir")" = "100 80 300 250"
+  check "SIGKILL: the placement file keeps its content" test "$(stored "$dir/clock.ini")" = "100 80 300 250"
 fi
 
 # --- closed standard streams -------------------------------------------------------------------
@@ -101,7 +98,7 @@ if start_clock "$dir" "30 40 300 250" env CLOCK_TRACE_PAINT=1 sh -c 'exec "$0" <
   clock_settled
   close_clock
   check "streams closed at start: the window closes with exit code 0" test "$CLOCK_RC" = 0
-  check "streams closed at start: the placement is written" test "$(stored "$dir")" = "30 40 300 250"
+  check "streams closed at start: the placement is written" test "$(stored "$dir/clock.ini")" = "30 40 300 250"
 else
   fail "streams closed at start: the window appears"
 fi
@@ -192,7 +189,7 @@ if start_clock "$dir" "0 0 300 250"; then
   check "server gone: the program ends with exit code 1" test "$CLOCK_RC" = 1
   check "server gone: one line of its own on stderr" \
     test "$(cat "$dir/stderr")" = "clock: the connection to the X display was lost"
-  check "server gone: the moved placement is written" test "$(stored "$dir")" = "140 90 300 250"
+  check "server gone: the moved placement is written" test "$(stored "$dir/clock.ini")" = "140 90 300 250"
 fi
 
 checks_summary

@@ -22,14 +22,7 @@ host=$(hostname)
 # seen); before the session was joined beside the loop, these cases showed no window at all,
 # or after 18 s for three stale addresses.
 window_seconds=10
-
-stored() { awk -F= '/^[XYWH]=/ {gsub(/\r/, "", $2); printf "%s%s", sep, $2; sep = " "} END {print ""}' "$1/clock.ini"; }
-
-copy_clock() {
-  mkdir -p "$1"
-  cp "$clock_binary" "$1/clock"
-  printf '[Form]\r\nX=100\r\nY=80\r\nW=300\r\nH=250\r\n' >"$1/clock.ini"
-}
+stored_at="100 80 300 250"
 
 # moved_then_ended WHAT DIR HOW: moves the window, ends the program by HOW ("TERM" or "close")
 # and checks the exit code, the placement and stderr.
@@ -49,7 +42,7 @@ moved_then_ended() {
     await_clock_exit
   fi
   check "$what: $how ends the program with exit code 0" test "$CLOCK_RC" = 0
-  check "$what: the moved placement is written" test "$(stored "$dir")" = "220 160 300 250"
+  check "$what: the moved placement is written" test "$(stored "$dir/clock.ini")" = "220 160 300 250"
   check "$what: nothing on stderr" test ! -s "$dir/stderr"
 }
 
@@ -66,7 +59,7 @@ ticking() {
 under_manager() {
   local dir=$1
   shift
-  copy_clock "$dir"
+  copy_clock "$dir" "$stored_at"
   mkfifo "$dir/commands"
   "$manager_binary" "$@" "$dir/clock" <"$dir/commands" >"$dir/manager" 2>"$dir/stderr" 3>&- &
   local manager_pid=$!
@@ -123,7 +116,7 @@ declare -A addresses=(
 )
 for name in "${!addresses[@]}"; do
   dir=$SESSION_TMP/addresses-$name
-  copy_clock "$dir"
+  copy_clock "$dir" "$stored_at"
   SESSION_MANAGER=${addresses[$name]} "$dir/clock" 2>"$dir/stderr" &
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
@@ -196,8 +189,8 @@ exec 3>&-
 # with a copy of the program in it, is a look-alike whose placement is not the program's.
 real=$SESSION_TMP/newline/a$'\n'b
 look_alike=$SESSION_TMP/newline/'a\012b'
-copy_clock "$real"
-copy_clock "$look_alike"
+copy_clock "$real" "$stored_at"
+copy_clock "$look_alike" "$stored_at"
 printf '[Form]\r\nX=1\r\nY=1\r\nW=300\r\nH=250\r\n' >"$look_alike/clock.ini"
 "$real/clock" 2>"$real/stderr" &
 CLOCK_PID=$!
@@ -206,7 +199,7 @@ if session_wait "$window_seconds" find_window "$CLOCK_PID"; then
   check_rect "a newline in the folder's name: the program starts at its own placement" "100 80 300 250"
   moved_then_ended "a newline in the folder's name" "$real" TERM
   check "a newline in the folder's name: the look-alike's placement is left alone" \
-    test "$(stored "$look_alike")" = "1 1 300 250"
+    test "$(stored "$look_alike/clock.ini")" = "1 1 300 250"
 else
   fail "a newline in the folder's name: the window appears within $window_seconds s"
 fi
@@ -218,7 +211,7 @@ fi
 for dpi in 4.9e-324 nan inf 1e-300 1e9 9600; do
   printf 'Xft.dpi: %s\n' "$dpi" | xrdb -nocpp -load -
   dir=$SESSION_TMP/dpi-$dpi
-  copy_clock "$dir"
+  copy_clock "$dir" "$stored_at"
   "$dir/clock" 2>"$dir/stderr" &
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
@@ -239,13 +232,13 @@ xrdb -remove
 
 SESSION_XVFB_ARGS="-extension RENDER" session_xvfb 640x480
 dir=$SESSION_TMP/no-render
-copy_clock "$dir"
+copy_clock "$dir" "$stored_at"
 DISPLAY=$SESSION_DISPLAY "$dir/clock" 2>"$dir/stderr" &
 CLOCK_PID=$!
 await_clock_exit
 check "no RENDER: the program ends with exit code 1" test "$CLOCK_RC" = 1
 check "no RENDER: it says so, once" test "$(cat "$dir/stderr")" = \
   "clock: cannot draw on the X display \"$SESSION_DISPLAY\": it has no RENDER extension"
-check "no RENDER: the placement file is left as it was" test "$(stored "$dir")" = "100 80 300 250"
+check "no RENDER: the placement file is left as it was" test "$(stored "$dir/clock.ini")" = "100 80 300 250"
 
 checks_summary

@@ -16,24 +16,6 @@ session_tmpdir
 # No authority file of the user's: the test's manager lets in any client of this machine.
 export ICEAUTHORITY=$SESSION_TMP/iceauthority
 
-stored() { awk -F= '/^[XYWH]=/ {gsub(/\r/, "", $2); printf "%s%s", sep, $2; sep = " "} END {print ""}' "$1/clock.ini"; }
-
-# copy_clock DIR PLACEMENT: a copy of the program in DIR with the placement "X Y W H" stored.
-copy_clock() {
-  local x y w h
-  read -r x y w h <<<"$2"
-  mkdir -p "$1"
-  cp "$clock_binary" "$1/clock"
-  printf '[Form]\r\nX=%s\r\nY=%s\r\nW=%s\r\nH=%s\r\n' "$x" "$y" "$w" "$h" >"$1/clock.ini"
-}
-
-# move_to X Y: has the window manager move CLOCK_WIN's frame and waits until it has.
-move_to() {
-  wmctrl -ir "$CLOCK_WIN" -e "0,$1,$2,-1,-1"
-  moved() { [[ $(outer_rect) == "$1 $2 "* ]]; }
-  session_wait 20 moved "$@"
-}
-
 # --- a session to the end ----------------------------------------------------------------------
 
 dir=$SESSION_TMP/session
@@ -73,11 +55,11 @@ if session_wait 60 said '^registered ' && session_wait 60 said '^property Restar
       fail "a save at logout is answered"
     fi
     check "a save writes nothing: the placement is written when the session ends" \
-      test "$(stored "$dir")" = "100 80 300 250"
+      test "$(stored "$dir/clock.ini")" = "100 80 300 250"
     echo die >&3
     if session_wait 60 said '^exit\|^signal'; then
       check "the session's end ends the program with exit code 0" test "$(line 'exit\|signal')" = "exit 0"
-      check "the session's end writes the moved placement" test "$(stored "$dir")" = "220 160 300 250"
+      check "the session's end writes the moved placement" test "$(stored "$dir/clock.ini")" = "220 160 300 250"
     else
       fail "the session's end ends the program"
     fi
@@ -112,7 +94,7 @@ if session_wait 60 said '^property RestartStyleHint'; then
     clock_settled
     wmctrl -ic "$CLOCK_WIN"
     if session_wait 30 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
-      check "the manager gone: a close still writes the placement" test "$(stored "$dir")" = "240 170 300 250"
+      check "the manager gone: a close still writes the placement" test "$(stored "$dir/clock.ini")" = "240 170 300 250"
     else
       fail "the manager gone: the program closes"
     fi
