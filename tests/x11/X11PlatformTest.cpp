@@ -356,6 +356,43 @@ TEST_F(WindowManagerActions, TheCloseButtonAsksTheFormToClose) {
   EXPECT_EQ(events.closeRequests, 1);
 }
 
+// Another client destroys the window's sync counter; the next sync request makes the server
+// refuse to set it. The program says so in its own words, on one line, and goes on.
+TEST_F(WindowManagerActions, AnXErrorIsOneLineInTheProgramsWords) {
+  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+  ASSERT_TRUE(XSyncQueryExtension(display.get(), &eventBase, &errorBase));
+  ASSERT_TRUE(XSyncInitialize(display.get(), &major, &minor));
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display.get(), id, Intern("_NET_WM_SYNC_REQUEST_COUNTER"), 0, 1, False,
+                     XA_CARDINAL, &type, &format, &count, &after, &data);
+  ASSERT_EQ(count, 1U);
+  XSyncDestroyCounter(display.get(), static_cast<XSyncCounter>(reinterpret_cast<long*>(data)[0]));
+  XFree(data);
+
+  testing::internal::CaptureStderr();
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = id;
+  request.xclient.message_type = Intern("WM_PROTOCOLS");
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = static_cast<long>(Intern("_NET_WM_SYNC_REQUEST"));
+  request.xclient.data.l[2] = 7;
+  XSendEvent(display.get(), id, False, NoEventMask, &request);
+  XResizeWindow(display.get(), id, 260, 170);
+  XFlush(display.get());
+  events.painted.clear();
+  ASSERT_TRUE(RunUntil([&] { return !events.painted.empty(); }));
+  RunFor(300ms);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.rfind("probe: the X server refused ", 0), 0U) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+  window->Invalidate({0, 0, 50, 50});
+  EXPECT_TRUE(RunUntil([&] { return events.painted.size() > 1; }));
+}
+
 // As mutter and weston do at their end: the frame goes, and the window inside it. The close
 // path runs once, and the requests that fail on the gone window say nothing.
 TEST_F(WindowManagerActions, AWindowDestroyedBySomeoneElseTakesTheClosePath) {

@@ -16,6 +16,7 @@ namespace ui::x11 {
 // The program speaks of the outer rectangle, frame included; X speaks of the client window.
 // Until the window is made, when it is first shown, the program's requests simply give the
 // geometry it will be made with.
+//
 // The rectangle the form holds is always the client's position on the root and the extents of
 // the frame it has now (_NET_FRAME_EXTENTS, EWMH), taken as a pair: after the window is
 // reparented into a frame nothing is reported until that frame's extents are known. Until the
