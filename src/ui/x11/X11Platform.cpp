@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,10 @@ namespace ui {
 
 std::unique_ptr<Platform> CreatePlatform(const TAppIdentity& identity) {
   return std::make_unique<x11::X11Platform>(identity);
+}
+
+void ShowStartupError(std::string_view programName, std::string_view message) {
+  std::fprintf(stderr, "%s\n", ErrorLine(programName, message).c_str());
 }
 
 }  // namespace ui
