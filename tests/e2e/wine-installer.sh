@@ -7,9 +7,10 @@
 # takes the placement along; an installer of a clock that refuses to close, which fails with
 # exit code 3 and leaves the files alone; and the winget manifest, against what the installer
 # really does.
-# Usage: wine-installer.sh DIST-DIR WINDOWS-BUILD-DIR
+# Usage: wine-installer.sh DIST-DIR WINDOWS-BUILD-DIR WINDOW-CLASS
 #   DIST-DIR holds one NAME-VERSION-setup.exe and its zip; WINDOWS-BUILD-DIR the tree that made
-#   them, with refusing_clock.exe beside clock.exe.
+#   them, with refusing_clock.exe and await-window-rect.exe beside clock.exe; WINDOW-CLASS is
+#   the clock's window class.
 set -uo pipefail
 
 setups=("$1"/*-setup.exe)
@@ -23,6 +24,7 @@ name=${version%-*}
 version=${version##*-}
 version_name=$name-$version
 build=$(realpath "$2")
+window_class=$3
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=desktop.sh
 source "$here/desktop.sh"
@@ -32,6 +34,9 @@ session_tmpdir
 # shellcheck source=wine-prefix.sh
 source "$here/wine-prefix.sh"
 wine_prefix_start
+# shellcheck source=wine-window.sh
+source "$here/wine-window.sh"
+wine_window_start "$build/await-window-rect.exe" "$window_class"
 
 # unix_path VARIABLE: where a Windows folder variable of Wine's user lies.
 unix_path() {
@@ -75,7 +80,7 @@ start_installed() {
   wine_env wine "$install_dir/clock.exe" >"$SESSION_TMP/clock.log" 2>&1 &
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
-  session_wait 30 find_window && session_wait 10 window_painted
+  session_wait 30 find_window && session_wait 30 window_painted
 }
 # An ended process whose parent is gone, as a clock the installer started, may stay a zombie.
 clock_gone() { [[ $(ps -o stat= -p "$CLOCK_PID") != [^Z]* ]]; }
@@ -149,15 +154,7 @@ if ! start_installed; then
   fail "installed clock: its window appears and is painted"
 else
   pass "installed clock: its window appears and is painted"
-  # Wine drops a move that crosses its own configuration of the window as it maps: the move
-  # waits a moment longer.
-  sleep 2
-  xdotool windowmove "$CLOCK_WIN" 150 120
-  moved() { [[ $(outer_rect) == "150 120 200 160" ]]; }
-  check "installed clock: moved by the window system" session_wait 5 moved
-  # Wine learns of the move from the window manager's notice, which it may take a moment after
-  # the X server has the window there.
-  sleep 2
+  check "installed clock: moved by the window system" wine_move_to 150 120 200 160
 
   # --- a silent upgrade while the clock runs -------------------------------------------------------
 
@@ -219,11 +216,7 @@ check "another folder: installed first in the default one" wine_env wine "$SESSI
 if ! start_installed; then
   fail "another folder: the clock in the default folder runs"
 else
-  sleep 2
-  xdotool windowmove "$CLOCK_WIN" 210 130
-  moved_again() { [[ $(outer_rect) == "210 130 200 160" ]]; }
-  check "another folder: the clock is moved" session_wait 5 moved_again
-  sleep 2
+  check "another folder: the clock is moved" wine_move_to 210 130 200 160
   # NSIS takes /D= unquoted, as the last argument, and Wine would quote one with a space.
   other_dir=$(dirname "$install_dir")/OtherClock
   wine_env wine "$SESSION_TMP/$setup_name" /S "/D=$(wine_env winepath -w "$other_dir" 2>/dev/null)"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # clock.exe under Wine at the end of the session: Wine's own end of the session, the Restart
 # Manager's close as installers ask for it, and an end that is called off.
-# Usage: wine-session.sh PATH-TO-CLOCK.EXE PATH-TO-END-SESSION.EXE WINDOW-CLASS
+# Usage: wine-session.sh PATH-TO-CLOCK.EXE PATH-TO-END-SESSION.EXE PATH-TO-AWAIT-WINDOW-RECT.EXE
+#        WINDOW-CLASS
 set -uo pipefail
 
 clock_exe=$(realpath "$1")
 end_session_exe=$(realpath "$2")
-window_class=$3
+await_rect_exe=$(realpath "$3")
+window_class=$4
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=desktop.sh
 source "$here/desktop.sh"
@@ -16,6 +18,9 @@ session_tmpdir
 # shellcheck source=wine-prefix.sh
 source "$here/wine-prefix.sh"
 wine_prefix_start
+# shellcheck source=wine-window.sh
+source "$here/wine-window.sh"
+wine_window_start "$await_rect_exe" "$window_class"
 tools=$SESSION_TMP/tools
 wine_user_dir "$tools"
 cp "$end_session_exe" "$tools/end-session.exe"
@@ -33,19 +38,8 @@ start_moved() {
   session_defer "session_stop_pid $CLOCK_PID"
   CLOCK_WIN=
   session_wait 30 find_window || { fail "$1: the window appears"; return 1; }
-  # Wine drops a move that crosses its own configuration of the window as it maps, which may
-  # pass after the face shows: the move waits a moment longer.
-  session_wait 10 window_painted || { fail "$1: the face is painted"; return 1; }
-  local i
-  for i in 1 2 3 4 5; do
-    sleep 2
-    xdotool windowmove "$CLOCK_WIN" 140 90
-    # Wine tells the program of the move in its own time, after the X window has moved.
-    session_wait 5 moved && sleep 2 && return 0
-    echo "$1: the move was lost; moving again"
-  done
-  fail "$1: the window system moves the window"
-  return 1
+  session_wait 30 window_painted || { fail "$1: the face is painted"; return 1; }
+  wine_move_to 140 90 300 250 || { fail "$1: the window system moves the window"; return 1; }
 }
 
 # As close_clock, but a close Wine drops under load is sent once more, as a user would.
@@ -57,7 +51,6 @@ close_again() {
   fi
   await_clock_exit
 }
-moved() { [[ $(outer_rect) == "140 90 "* ]]; }
 
 stored() { tr -d '\r' <"$1/clock.ini" | awk -F= '/^[XYWH]=/ {printf "%s%s", sep, $2; sep = " "} END {print ""}'; }
 
@@ -76,7 +69,9 @@ fi
 if start_moved cancelled; then
   answer=$(wine_env wine "$tools/end-session.exe" "$window_class" cancel 2>/dev/null | tr -d '\r')
   check "called off: the end of the session was allowed" test "$answer" = "query 1"
-  sleep 1
+  # The tool returns once the program has handled the end: it keeps its window, and the close
+  # below finds it running.
+  check "called off: the program keeps its window" wine_sees 140 90 300 250
   check "called off: the program runs on" kill -0 "$CLOCK_PID"
   check "called off: the file is unchanged" test "$(stored "$DIR")" = "100 80 300 250"
   close_again

@@ -2,10 +2,13 @@
 # clock.exe under Wine on a private X display, driven as a user would drive it: the placement
 # file on the first run, stored, partial, hexadecimal, read-only and after closing minimised;
 # what the face shows at a known time, a few seconds later and after a resize; the look that
-# the Windows version brings; a screen at 150 %. Usage: wine.sh PATH-TO-CLOCK.EXE
+# the Windows version brings; a screen at 150 %.
+# Usage: wine.sh PATH-TO-CLOCK.EXE PATH-TO-AWAIT-WINDOW-RECT.EXE WINDOW-CLASS
 set -uo pipefail
 
 clock_exe=$(realpath "$1")
+await_rect_exe=$(realpath "$2")
+window_class=$3
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=desktop.sh
 source "$here/desktop.sh"
@@ -30,6 +33,9 @@ place_file() {
 }
 wine_prefix_start
 registry add 'HKCU\Software\Wine' /v Version /d win7
+# shellcheck source=wine-window.sh
+source "$here/wine-window.sh"
+wine_window_start "$await_rect_exe" "$window_class"
 
 # --- the program -------------------------------------------------------------------------------
 
@@ -146,9 +152,11 @@ drawn_at() {
   [[ -n $b ]] && ((r >= $1 - 8 && r <= $1 - 3 && b >= $2 - 8 && b <= $2 - 3))
 }
 resize_to() {
-  for _ in 1 2 3 4 5; do
+  local i
+  for i in 1 2 3 4 5 6; do
     xdotool windowsize "$CLOCK_WIN" "$1" "$2"
-    session_wait 1 drawn_at "$1" "$2" && return 0
+    # As for a move (wine_move_to): each try waits longer.
+    session_wait $((2 * i)) drawn_at "$1" "$2" && return 0
     # Another size first, or the same request again would change nothing.
     xdotool windowsize "$CLOCK_WIN" $(($1 - 1)) "$2"
   done
@@ -286,9 +294,10 @@ done
 dir=$SESSION_TMP/moved
 place_file "$dir" '[Form]\r\nX=100\r\nY=80\r\nW=300\r\nH=250\r\n'
 if start_clock "$dir"; then
-  xdotool windowmove "$CLOCK_WIN" 140 90
+  check "moved and resized: the window system moves the window" wine_move_to 140 90 300 250
   check "moved and resized: Wine draws the window at its new size" resize_to 360 280
   check_rect "moved and resized: the window is where the window system put it" "140 90 360 280"
+  check "moved and resized: the program has its window there" wine_sees 140 90 360 280
   close_clock
   check_placement "moved and resized: the new rectangle is stored" "$dir/clock.ini" 140 90 360 280
 fi
@@ -303,6 +312,7 @@ if start_clock "$dir"; then
   check_rect "read-only file: applied" "40 30 320 240"
   # A rectangle other than the stored one, which a write would put into the file.
   check "read-only file: Wine draws the window at its new size" resize_to 300 220
+  check "read-only file: the program has its window at that size" wine_sees 40 30 300 220
   close_clock
   check "read-only file: close ends the program with exit code 0" test "$CLOCK_RC" = 0
   check "read-only file: unchanged after close" cmp -s "$dir/clock.ini" "$dir/expected.ini"
@@ -315,7 +325,9 @@ dir=$SESSION_TMP/minimised
 place_file "$dir" '[Form]\r\nX=120\r\nY=100\r\nW=280\r\nH=220\r\n'
 if start_clock "$dir"; then
   xdotool windowminimize "$CLOCK_WIN"
-  check "minimised: the window is minimised" session_wait 5 hidden
+  check "minimised: the window is minimised" session_wait 30 hidden
+  # Where Windows keeps a minimised window, at the size of a minimised caption.
+  check "minimised: the program has its window minimised" wine_sees -32000 -32000 160 24
   close_clock
   check "minimised: close ends the program with exit code 0" test "$CLOCK_RC" = 0
   check_placement "minimised: close stores the restored rectangle, not the minimised one" \
@@ -330,15 +342,18 @@ place_file "$dir" '[Form]\r\nX=0\r\nY=0\r\nW=420\r\nH=380\r\n'
 # Only the wall clock is faked; Wine's timeouts keep real time. The Wine server, stopped first,
 # starts again under the same fake clock as the program.
 wine_env wineserver -k
+started_at=$SECONDS
 if start_clock "$dir" env FAKETIME_DONT_FAKE_MONOTONIC=1 faketime '2026-01-01 10:10:15'; then
+  shot_at=$SECONDS
   screenshot "$dir/face.png"
   check_layout "face" "$dir/face.png"
   check_hand "face: the hour hand is black and points just past 10" "$dir/face.png" black 215 3
   check_hand "face: the minute hand is blue and points at 10 minutes" "$dir/face.png" blue 330 3
-  # The clock reads the time a moment after Wine starts at 10:10:15, later on a loaded machine.
+  # The clock reads the time a moment after Wine starts at 10:10:15, later on a loaded machine:
+  # by the seconds since, and a tick more.
   first=$(face "$dir/face.png" "hand red" 1)
-  check "face: the second hand is red and points right, some seconds on ($first degrees)" \
-    awk -v a="$first" 'BEGIN { exit !(a != "none" && (a >= 357 || a <= 6 * 40)) }'
+  check "face: the second hand is red and points right, some seconds on ($first degrees, $((SECONDS - started_at)) s on)" \
+    awk -v a="$first" -v s=$((SECONDS - started_at + 2)) 'BEGIN { exit !(a != "none" && (a >= 357 || a <= 6 * s + 3)) }'
   check_numerals "face" "$dir/face.png"
   check "face: beside the dial lies the older look's background" \
     test "$(pixel "$dir/face.png" 10 40)" = "244,244,244"
@@ -346,10 +361,13 @@ if start_clock "$dir" env FAKETIME_DONT_FAKE_MONOTONIC=1 faketime '2026-01-01 10
   moved_on() {
     screenshot "$dir/later.png" && ! near "$(face "$dir/later.png" "hand red" 1)" "$first" 3
   }
-  session_wait 5 moved_on
+  session_wait 20 moved_on
   later=$(face "$dir/later.png" "hand red" 1)
-  check "face: a few seconds later the second hand has moved on ($first, then $later degrees)" \
-    awk -v a="$first" -v b="$later" 'BEGIN { d = (b - a + 360) % 360; exit !(b != "none" && d >= 5 && d <= 6 * 5 + 3) }'
+  # By the seconds between the screenshots, and a tick more: on a loaded machine that is more
+  # than a few.
+  check "face: later the second hand has moved on ($first, then $later degrees, $((SECONDS - shot_at)) s on)" \
+    awk -v a="$first" -v b="$later" -v s=$((SECONDS - shot_at + 2)) \
+    'BEGIN { d = (b - a + 360) % 360; exit !(b != "none" && d >= 5 && d <= 6 * s + 3) }'
 
   for size in "520 300 wider" "300 460 taller"; do
     read -r w h shape <<<"$size"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <sstream>
+#include <string>
 
 #include "Bytes.h"
 
@@ -25,6 +26,13 @@ ui::TWindowRect RectIn(const fs::path& startFile) {
 fs::path WineFile(const fs::path& fixture, std::string_view name) {
   const fs::path own = fixture / ("wine-" + std::string(name));
   return fs::exists(own) ? own : fixture / name;
+}
+
+std::vector<std::size_t> WineUndefinedBytes(const fs::path& fixture) {
+  std::vector<std::size_t> offsets;
+  std::istringstream lines(ReadBytes(fixture / "wine-closed.undefined"));
+  for (std::string line; std::getline(lines, line);) offsets.push_back(std::stoul(line));
+  return offsets;
 }
 
 std::string FixtureName(const ::testing::TestParamInfo<fs::path>& info) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ ui::TWindowRect RectIn(const std::filesystem::path& startFile);
 // what they do not read as text, take UTF-16 only after a BOM), the folder holds their result as
 // wine-<name>; otherwise they agree and it is <name> itself.
 std::filesystem::path WineFile(const std::filesystem::path& fixture, std::string_view name);
+
+// The offsets into the fixture's wine-closed.ini of bytes Wine's profile functions leave
+// undefined, not to be compared: one a line of its wine-closed.undefined, the rest of the line
+// saying why; none where the fixture has no such file.
+std::vector<std::size_t> WineUndefinedBytes(const std::filesystem::path& fixture);
 
 // The fixture's folder name in letters, digits and underscores, for a parameterised test.
 std::string FixtureName(const ::testing::TestParamInfo<std::filesystem::path>& info);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -53,7 +54,11 @@ TEST_P(WindowsIniFileFixture, StartsAtItsPlacementAndClosesToItsFile) {
   CloseMoved(ini, atStart);
 
   EXPECT_EQ(atStart, RectIn(WineFile(fixture, "start")));
-  EXPECT_EQ(ReadBytes(file), ReadBytes(WineFile(fixture, "closed.ini")));
+  std::string closed = ReadBytes(file);
+  const std::string expected = ReadBytes(WineFile(fixture, "closed.ini"));
+  for (const std::size_t offset : WineUndefinedBytes(fixture))
+    if (offset < closed.size() && offset < expected.size()) closed[offset] = expected[offset];
+  EXPECT_EQ(closed, expected);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 }
 
