@@ -30,11 +30,7 @@ void TApplication::Run() {
 void TApplication::Terminate() { platform_->Quit(); }
 
 void TApplication::HandleException(std::exception_ptr exception) {
-  const std::string message = ExceptionText(exception);
-  if (platform_)
-    platform_->ShowError(message);
-  else
-    ShowStartupError(name_, message);
+  platform_->ShowError(ExceptionText(exception));
 }
 
 }  // namespace ui
