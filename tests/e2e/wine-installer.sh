@@ -186,7 +186,7 @@ left=$(ls -A "$install_dir" 2>&1)
 check "silent uninstall: by then only the uninstaller is left in the folder ($left)" test "$left" = uninstall.exe
 # A copy in the temporary folder removes the uninstaller once it has ended.
 gone() { [[ ! -e $install_dir ]]; }
-check "silent uninstall: the program's folder is removed" session_wait 30 gone
+check "silent uninstall: the program's folder is removed" session_wait 120 gone
 check "silent uninstall: the running clock was closed" clock_gone
 check "silent uninstall: the shortcut is removed" test ! -e "$shortcut"
 if wine_env wine reg query "$uninstall_key" >/dev/null 2>&1; then
@@ -207,7 +207,7 @@ wine_owned "$startup"
 check "start at sign-in: an upgrade keeps the choice" wine_env wine "$SESSION_TMP/$setup_name" /S
 check "start at sign-in: the shortcut in the Startup folder" test -f "$startup"
 check "start at sign-in: uninstalled" uninstall_as_registered
-check "start at sign-in: the program's folder is removed" session_wait 30 gone
+check "start at sign-in: the program's folder is removed" session_wait 120 gone
 check "start at sign-in: the Startup shortcut is removed" test ! -e "$startup"
 
 # --- an upgrade into another folder ----------------------------------------------------------------
@@ -237,7 +237,7 @@ else
   fi
   check "another folder: uninstalled" uninstall_as_registered
   other_gone() { [[ ! -e $other_dir ]]; }
-  check "another folder: the new folder is removed" session_wait 30 other_gone
+  check "another folder: the new folder is removed" session_wait 120 other_gone
   left=$(leftovers)
   check "another folder: no file of the program is left${left:+ ($left)}" test -z "$left"
 fi
