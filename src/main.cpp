@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   } catch (...) {
     // A failure outside the event loop, such as no window system to connect to, ends the
     // program after saying why.
-    Application.HandleException(std::current_exception());
+    Application.HandleFatalException(std::current_exception());
     return 1;
   }
   return 0;

@@ -16,7 +16,7 @@ test_packages=(
   googletest libgtest-dev
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine libgl1-mesa-dri
   xvfb xauth openbox xdotool wmctrl x11-utils x11-apps x11-xserver-utils faketime imagemagick
-  clang libclang-rt-dev python3
+  clang lld libclang-rt-dev python3 python3-yaml
   dpkg-dev lintian desktop-file-utils appstream file man-db
   nsis zip unzip
   strace libnss-wrapper

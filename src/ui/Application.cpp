@@ -1,6 +1,5 @@
 #include "ui/Application.h"
 
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -35,12 +34,7 @@ void TApplication::Run() {
 void TApplication::Terminate() { platform_->Quit(); }
 
 void TApplication::HandleException(std::exception_ptr exception) {
-  const std::string message = ExceptionText(exception);
-  // Without a window system the message can only go to the standard error stream.
-  if (platform_)
-    platform_->ShowError(message);
-  else
-    std::fprintf(stderr, "%s\n", ErrorLine(name_, message).c_str());
+  platform_->ShowError(ExceptionText(exception));
 }
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/AppIdentity.h"
+#include "ui/ErrorText.h"
 #include "ui/Form.h"
 #include "ui/Platform.h"
 #include "ui/Types.h"
@@ -47,6 +48,14 @@ class TApplication {
   void Terminate();
   // Shows the message of an exception that escaped a handler; the program goes on.
   void HandleException(std::exception_ptr exception);
+  // Shows the message of an exception that ended the program: through the platform once there
+  // is one, else as the backend the program links tells of a failure before it.
+  void HandleFatalException(std::exception_ptr exception) {
+    if (platform_)
+      HandleException(exception);
+    else
+      ShowStartupError(name_, ExceptionText(exception));
+  }
 
   TForm* MainForm() const { return mainForm_; }
   ui::Platform& Platform() const { return *platform_; }

@@ -110,5 +110,9 @@ class Platform {
 // Connects to the window system under the program's identity. Each backend library (ui_x11,
 // ui_win32, ui_headless) defines it; a program links one: the clock through ui_backend.
 std::unique_ptr<Platform> CreatePlatform(const TAppIdentity& identity);
+// Tells the user of a failure before there is a platform to show it, such as CreatePlatform's:
+// on the standard error stream after the program's name, and on Windows, where a desktop
+// program's stream goes nowhere a user looks, in a message box too. Defined beside it.
+void ShowStartupError(std::string_view programName, std::string_view message);
 
 }  // namespace ui

@@ -199,6 +199,30 @@ if start_clock "$dir"; then
   check "DLLs planted beside the program: close ends the program with exit code 0" test "$CLOCK_RC" = 0
 fi
 
+# --- a start that fails ------------------------------------------------------------------------
+
+# Without Direct2D the program cannot start: it says why in a message box titled with its
+# name, since a user sees no standard error stream, says it there too, and ends with exit code 1.
+dir=$SESSION_TMP/no-direct2d
+wine_user_dir "$dir"
+cp "$clock_exe" "$dir/clock.exe"
+wine_env env WINEDLLOVERRIDES="mscoree,mshtml,d2d1=" wine "$dir/clock.exe" >"$dir/wine.log" 2>&1 &
+CLOCK_PID=$!
+session_defer "session_stop_pid $CLOCK_PID"
+error_box() { box=$(xdotool search --onlyvisible --pid "$CLOCK_PID" --name '^clock$' 2>/dev/null | head -1) && [[ -n $box ]]; }
+# Wine gives its windows the process's id; the message box is the program's only window.
+if ! session_wait 30 error_box; then
+  fail "Direct2D refused: a message box titled clock"
+else
+  pass "Direct2D refused: a message box titled clock"
+  check "Direct2D refused: no window of the clock" bash -c "! xdotool search --onlyvisible --name '^時計\$' >/dev/null"
+  xdotool key --window "$box" Return
+  await_clock_exit
+  check "Direct2D refused: dismissed, the program ends with exit code 1 ($CLOCK_RC)" test "$CLOCK_RC" = 1
+  check "Direct2D refused: the same message on the standard error stream ($(head -c 200 "$dir/wine.log"))" \
+    grep -q '^clock: .*d2d1' "$dir/wine.log"
+fi
+
 # --- a path longer than 260 characters ---------------------------------------------------------
 
 # The path is read whole; the profile functions cannot take a path that long, so the clock

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "ui/AppIdentity.h"
+#include "ui/ErrorText.h"
 #include "ui/FilePath.h"
 #include "ui/Look.h"
 #include "ui/Platform.h"
@@ -215,6 +217,12 @@ std::unique_ptr<Platform> CreatePlatform(const TAppIdentity& identity) {
   // Before the backend loads a DLL: a file planted beside the program must never be one.
   win32::LoadDllsFromSystemOnly();
   return std::make_unique<win32::Win32Platform>(identity);
+}
+
+void ShowStartupError(std::string_view programName, std::string_view message) {
+  const std::wstring title = win32::ProgramTitle(programName);
+  std::fprintf(stderr, "%s\n", ErrorLine(win32::Narrow(title), message).c_str());
+  MessageBoxW(nullptr, win32::Widen(message).c_str(), title.c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace ui

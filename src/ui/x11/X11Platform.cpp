@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,10 @@ namespace ui {
 
 std::unique_ptr<Platform> CreatePlatform(const TAppIdentity& identity) {
   return std::make_unique<x11::X11Platform>(identity);
+}
+
+void ShowStartupError(std::string_view programName, std::string_view message) {
+  std::fprintf(stderr, "%s\n", ErrorLine(programName, message).c_str());
 }
 
 }  // namespace ui
