@@ -8,8 +8,8 @@ namespace ui {
 // The locks that keep the writes of one INI object together, held until the result is
 // released. Two are taken, in this order:
 // - one only this user can take, a file in the user's runtime folder ($XDG_RUNTIME_DIR; the
-//   configuration folder without one, or where none can be made there) named after the file's
-//   folder and name, waited for as long as it takes: only the user's own writers hold it, so
+//   program's own folder in the configuration folder, where the file would go there, without
+//   one or where none can be made there) named after the file's folder and name, waited for as long as it takes: only the user's own writers hold it, so
 //   their closes never interleave however slow the disk;
 // - one on the file's folder, which the writers of other users sharing the file take too.
 //   Anyone who may read the folder can hold it, so it is waited for two seconds at most.
