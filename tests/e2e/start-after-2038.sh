@@ -31,7 +31,7 @@ else
   program=$SESSION_TMP/clock
   placement=$SESSION_TMP/clock.ini
 fi
-mkdir -p "$(dirname "$placement")"
+mkdir -p "$XDG_CONFIG_HOME" "$(dirname "$placement")"
 chmod 0700 "$HOME" "$XDG_CONFIG_HOME" "$(dirname "$placement")"
 printf '[Form]\r\nX=40\r\nY=60\r\nW=300\r\nH=300\r\n' >"$placement"
 # The emulator runs the program's calls for the time through the C library that libfaketime
