@@ -10,6 +10,7 @@
 # debian/control names; `make deb ARCH=arm64` (or armhf) cross-builds it.
 # As many jobs as the machine has cores, up to 8.
 JOBS ?= $(shell n=$$(nproc); echo $$((n < 8 ? n : 8)))
+export JOBS
 ARCH ?= $(shell dpkg --print-architecture 2>/dev/null)
 # The architectures `make test` cross-builds, and runs under qemu-user.
 CROSS_ARCHITECTURES = arm64 armhf
