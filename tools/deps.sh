@@ -39,7 +39,8 @@ cross=()
 for architecture in "${architectures[@]}"; do
   [ "$architecture" = "$native" ] || cross+=("$architecture")
 done
-for architecture in "${cross[@]}"; do wanted+=("crossbuild-essential-$architecture"); done
+# The cross compiler and, to run what it builds under qemu-user, that architecture's C++ runtime.
+for architecture in "${cross[@]}"; do wanted+=("crossbuild-essential-$architecture" "libstdc++6:$architecture"); done
 
 missing=()
 for package in "${wanted[@]}"; do
