@@ -14,7 +14,7 @@ source "$here/checks.sh"
 rpms=("$dist"/*.rpm)
 binary=$(printf '%s\n' "${rpms[@]}" | grep -v '\.src\.rpm$' | head -1)
 check "the binary and the source package are there" test -e "$binary" -a -e "$(compgen -G "$dist/*.src.rpm")"
-rpmlint_output=$(rpmlint "${rpms[@]}" 2>&1)
+rpmlint_output=$(rpmlint -c "$(dirname "$0")/../../packaging/rpm/rpmlint.toml" "${rpms[@]}" 2>&1)
 echo "$rpmlint_output"
 check "rpmlint reports nothing" grep -q ' 0 errors, 0 warnings' <(echo "$rpmlint_output")
 
