@@ -6,7 +6,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-# The cross builds and their runs under qemu-user that `make test` checks.
+# The cross builds and their runs under qemu-user that `make test` checks (the Makefile's
+# CROSS_ARCHITECTURES).
 cross_architectures=(arm64 armhf)
 
 # Beyond the build dependencies: a font for the face's numerals, and xdpyinfo for `make run`.
@@ -25,7 +26,8 @@ test_packages=(
 )
 
 mode=${1:-}
-architectures=("${2:-$(dpkg --print-architecture 2>/dev/null || echo native)}")
+native=$(dpkg --print-architecture)
+architectures=("${2:-$native}")
 case "$mode" in
   run | deb) wanted=("${run_packages[@]}") ;;
   test)
@@ -34,7 +36,6 @@ case "$mode" in
     ;;
   *) echo "usage: $0 run|deb|test [ARCH]" >&2; exit 2 ;;
 esac
-native=$(dpkg --print-architecture)
 cross=()
 for architecture in "${architectures[@]}"; do
   [ "$architecture" = "$native" ] || cross+=("$architecture")
