@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds every package a second time from a copy of the tree in another folder and checks that
-# each is byte for byte the one in DIST-DIR: the .deb, the zip and the installer, and the
-# clock.exe of WINDOWS-BUILD-DIR that the last two hold. Prints their sizes either way.
+# each is byte for byte the one in DIST-DIR: the Debian source package and each architecture's
+# .deb, the RPM packages, the zip and the installer, and the clock.exe of WINDOWS-BUILD-DIR that
+# the last two hold. Prints their sizes either way. The .buildinfo and .changes beside the .debs
+# are left out: they name the folder of the build.
 # Usage: check-reproducible.sh WINDOWS-BUILD-DIR DIST-DIR (built with the same SOURCE_DATE_EPOCH)
 set -euo pipefail
 
@@ -18,7 +20,13 @@ trap '[[ $different -eq 0 ]] && rm -rf "$elsewhere"' EXIT
 copy=$elsewhere/another-copy
 mkdir "$copy"
 git -C "$root" ls-files -z | (cd "$root" && xargs -0 cp --parents -t "$copy")
-"$copy/tools/package-deb.sh" "$copy/build/package" >"$elsewhere/deb.log"
+# The package scripts take the tracked files: these, in an index of the copy's own.
+git -C "$copy" init -q && git -C "$copy" add -A
+for deb in "$first_dist"/*.deb; do
+  architecture=$(dpkg-deb -f "$deb" Architecture)
+  "$copy/tools/build-deb.sh" "$architecture" "$copy/dist" >"$elsewhere/deb-$architecture.log"
+done
+"$copy/tools/build-rpm.sh" "$copy/dist" >"$elsewhere/rpm.log"
 cmake -S "$copy" -B "$copy/build/windows" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$copy/cmake/mingw-w64-x86_64.cmake" >"$elsewhere/configure.log"
 cmake --build "$copy/build/windows" --target clock -j "${JOBS:-2}" >"$elsewhere/build.log"
@@ -39,6 +47,7 @@ compare() {
 }
 compare "$first_windows/clock.exe" "$copy/build/windows/clock.exe"
 for second in "$copy"/dist/*; do
+  [[ $second == *.buildinfo || $second == *.changes ]] && continue
   compare "$first_dist/${second##*/}" "$second"
 done
 exit "$different"

@@ -511,6 +511,21 @@ TEST_F(PosixIniFile, SomeoneElsesLockDoesNotHoldTheWritesUp) {
   EXPECT_EQ(ReadBytes(file_), "[Form]\r\nX=1\r\nY=2\r\n");
 }
 
+// Without a runtime folder the user's own lock lies in the program's folder in the configuration
+// folder, the one its placement file would have there: nothing else is left in the user's home.
+TEST_F(PosixIniFile, WithoutARuntimeFolderTheLockLeavesOnlyTheProgramsFolder) {
+  const TemporaryFolder config;
+  const ScopedEnvironment configHome("XDG_CONFIG_HOME", config.Path().string());
+  const ScopedEnvironment runtime("XDG_RUNTIME_DIR", "");
+  {
+    ui::TIniFile ini(file_);
+    ini.WriteInteger("Form", "X", 1);
+  }
+  EXPECT_EQ(ReadBytes(file_), "[Form]\r\nX=1\r\n");
+  EXPECT_EQ(Entries(config.Path()), std::set<std::string>{file_.stem().string()});
+  EXPECT_TRUE(fs::is_empty(config.Path() / file_.stem()));
+}
+
 TEST(PosixSystem, ExecutablePathIsTheFileStarted) {
   EXPECT_EQ(ui::ExecutablePath(), fs::canonical("/proc/self/exe"));
 }

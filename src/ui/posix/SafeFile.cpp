@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "ui/FileBlock.h"
@@ -383,7 +385,10 @@ void RewriteInPlace(const std::filesystem::path& target, const OpenedFile& old, 
     MoveTail(rw.get(), resume, size, keep + insert.size());
     WriteAll(rw.get(), insert, keep);
   } else {
-    WriteAll(rw.get(), std::string(insert) + std::string(oldLength - insert.size(), ' '), keep);
+    // A 32-bit program cannot hold blanks for an old value of more than 4 GiB.
+    const std::uint64_t blanks = oldLength - insert.size();
+    if (!std::in_range<std::size_t>(blanks)) throw std::length_error("the old value is too long");
+    WriteAll(rw.get(), std::string(insert) + std::string(static_cast<std::size_t>(blanks), ' '), keep);
     if (insert.size() < oldLength) {
       MoveTail(rw.get(), resume, size, keep + insert.size());
       if (::ftruncate(rw.get(), static_cast<off_t>(newSize)) != 0) ThrowErrno("cannot shorten");

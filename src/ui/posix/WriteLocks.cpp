@@ -13,7 +13,6 @@
 #include <string>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "ui/posix/PlacementLocation.h"
 #include "ui/posix/SafeFile.h"
@@ -36,19 +35,19 @@ FileDescriptor OwnFolder(const fs::path& folder) {
   return fd;
 }
 
-// The folder of this user's lock files: in the runtime folder, else in the configuration
-// folder, made as it would be at the first close.
-FileDescriptor OwnLockFolder() {
-  std::vector<fs::path> places;
+// The folder of this user's lock files for `file`: in the runtime folder, else the program's own
+// folder in the configuration folder (where the file goes there), made as at the first close, so
+// that nothing but the program's folder is left in the user's home.
+FileDescriptor OwnLockFolder(const fs::path& file) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && fs::path(runtime).is_absolute()) places.emplace_back(runtime);
-  if (const auto config = UserConfigHome()) places.push_back(*config);
-  for (const fs::path& place : places) {
-    ::mkdir(place.c_str(), 0700);
-    FileDescriptor folder = OwnFolder(place / "ini-write-locks");
+  if (runtime != nullptr && fs::path(runtime).is_absolute()) {
+    FileDescriptor folder = OwnFolder(fs::path(runtime) / "ini-write-locks");
     if (folder.get() >= 0) return folder;
   }
-  return FileDescriptor(-1);
+  const auto config = UserConfigHome();
+  if (!config) return FileDescriptor(-1);
+  ::mkdir(config->c_str(), 0700);
+  return OwnFolder(InConfigFolder(file, *config).parent_path());
 }
 
 // FNV-1a: the same name for the same file in every build.
@@ -116,7 +115,7 @@ bool LockWhileTheHolderWrites(int fd, const fs::path& file) {
 }
 
 std::unique_ptr<OwnLock> LockOwnWriters(const fs::path& file) {
-  FileDescriptor folder = OwnLockFolder();
+  FileDescriptor folder = OwnLockFolder(file);
   const fs::path fileFolderPath = file.has_parent_path() ? file.parent_path() : ".";
   struct stat fileFolder {};
   if (folder.get() < 0 || ::stat(fileFolderPath.c_str(), &fileFolder) != 0) return nullptr;

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the RPM packages, source and binary, of the Linux program with rpmbuild from a tarball
+# of the tracked files (as they are in the work tree), in build/rpm, and copies them into
+# DIST-DIR. Dated by the last commit, built on a host of no name, so that two runs from two
+# clones of one commit give the same bytes. On Debian, whose RPM database is empty, the build
+# dependencies are not looked up: they are the Debian package's.
+# Usage: tools/build-rpm.sh DIST-DIR
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+dist=$(realpath -m "$1")
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+export LC_ALL=C.UTF-8 TZ=UTC
+umask 022
+
+work=$root/build/rpm
+rm -rf "$work"
+# Configured for the recipe and the names alone.
+cmake -S "$root" -B "$work/configured" -DCLOCK_BUILD_TESTS=OFF >/dev/null
+# shellcheck source=/dev/null
+source "$work/configured/package.env"
+top=$work/top
+mkdir -p "$top/SOURCES"
+git -C "$root" ls-files -z |
+  tar -C "$root" --create --null --files-from=- --transform="s,^,$CLOCK_INSTALL_NAME-$CLOCK_VERSION/," \
+    --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner |
+  gzip -9n >"$top/SOURCES/$CLOCK_INSTALL_NAME-$CLOCK_VERSION.tar.gz"
+
+# rpm's scripts after the install want bash, which Debian's /bin/sh is not.
+rpmbuild -ba --nodeps --define "_topdir $top" --define "_buildhost reproducible" --define "_buildshell /bin/bash" \
+  --define "use_source_date_epoch_as_buildtime 1" --define "clamp_mtime_to_source_date_epoch 1" \
+  --define "debug_package %{nil}" "$CLOCK_RPM_RECIPE"
+mkdir -p "$dist"
+cp "$top"/RPMS/*/*.rpm "$top"/SRPMS/*.rpm "$dist/"
