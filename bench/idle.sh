@@ -46,6 +46,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/e2e/session.sh"
 session_tmpdir
 programs=(clock xclock trap noop)
+# How long a start may take to show its face; a loaded machine takes seconds.
+export FIRST_FRAME_SECONDS=${FIRST_FRAME_SECONDS:-120}
 
 # Starts a program on $DISPLAY and prints "MILLISECONDS PID" once its face, the rectangle
 # LEFT TOP WIDTH HEIGHT, is complete; then it stays to reap the program. With REFERENCE "-",
@@ -143,7 +145,7 @@ if reference != "-":
 start = time.monotonic()
 program = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                            env=environment)
-limit = float(os.environ.get("FIRST_FRAME_SECONDS", "20"))
+limit = float(os.environ["FIRST_FRAME_SECONDS"])
 
 def wait(done, pause):
     while not done():
@@ -222,7 +224,7 @@ launch() {
   DISPLAY=$SESSION_DISPLAY python3 "$SESSION_TMP/first_frame.py" "${FACE[@]}" "$reference" "$@" \
     >"$result" &
   LAUNCHED_WATCHER=$!
-  session_wait "${FIRST_FRAME_SECONDS:-30}" test -s "$result" || { echo "idle.sh: $* showed no face" >&2; exit 1; }
+  session_wait "$FIRST_FRAME_SECONDS" test -s "$result" || { echo "idle.sh: $* showed no face" >&2; exit 1; }
   local out
   out=$(<"$result")
   LAUNCHED_MS=${out% *} LAUNCHED_PID=${out#* }
@@ -358,7 +360,8 @@ hide_clock() {
 count_instructions() {
   local label=$1 size=$2 name side n clock_display
   local -A process started
-  export FIRST_FRAME_SECONDS=180
+  # Under valgrind, on a loaded machine, a start takes minutes.
+  export FIRST_FRAME_SECONDS=600 SESSION_XVFB_SECONDS=600
   for name in "${programs[@]}"; do
     program "$size" "$name"
     SESSION_XVFB_WRAPPER="${callgrind[*]}" SESSION_XVFB_ARGS=-wr session_xvfb "$SCREEN"
