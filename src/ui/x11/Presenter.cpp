@@ -100,26 +100,30 @@ void Presenter::FitBuffers() {
 void Presenter::PaintDirty() {
   copied_.clear();
   piece_.clear();
+  PixelRect bounds;  // of piece_
   const auto paintPiece = [&] {
     if (piece_.empty()) return true;
-    if (!PlaceBuffer(BoundsOf(piece_))) return false;
+    if (!PlaceBuffer(bounds)) return false;
     PaintFrame(buffer_.Painter(), piece_);
     buffer_.CopyToWindow(piece_);
     copied_.insert(copied_.end(), piece_.begin(), piece_.end());
     piece_.clear();
+    bounds = {};
     return true;
   };
-  std::vector<PixelRect> rects = dirty_.Rects();
-  std::ranges::sort(rects, {}, &PixelRect::Top);
-  for (const PixelRect& r : rects) {
-    if (Pixels(Union(BoundsOf(piece_), r)) > kBufferPixels && !paintPiece()) return;
+  rects_ = dirty_.Rects();
+  std::ranges::sort(rects_, {}, &PixelRect::Top);
+  for (const PixelRect& r : rects_) {
+    if (Pixels(Union(bounds, r)) > kBufferPixels && !paintPiece()) return;
     if (Pixels(r) <= kBufferPixels) {
       piece_.push_back(r);
+      bounds = Union(bounds, r);
       continue;
     }
     const auto rows = static_cast<std::int32_t>(std::max<std::int64_t>(1, kBufferPixels / r.Width()));
     for (std::int32_t top = r.Top; top < r.Bottom; top += rows) {
       piece_.push_back({r.Left, top, r.Right, std::min(r.Bottom, top + rows)});
+      bounds = piece_.back();
       if (!paintPiece()) return;
     }
   }

@@ -69,6 +69,7 @@ class Presenter {
   bool viewable_ = false;
   bool obscured_ = false;
   DirtyRegion dirty_;  // to paint, then copy
+  std::vector<PixelRect> rects_;  // the dirty ones, from the top down
   std::vector<PixelRect> piece_;
   std::vector<PixelRect> copied_;
   // CLOCK_TRACE_PAINT=1: each update's copies are listed on stderr (bench/soak.sh reads them).
