@@ -54,8 +54,13 @@ Presenter::Presenter(const Connection& connection, ::Window window, cairo::FontS
       height_(height),
       tracePaint_(TracingPaint()) {}
 
+// Unseen, the damage is only gathered, in one rectangle: a hidden clock's ticks cost little
+// more than waking, and the first frame once it shows paints all that changed.
 void Presenter::Invalidate(const TRectF& area) {
-  dirty_.Add(Intersect(PixelsCovering(area, scale_), Whole()));
+  if (Hidden())
+    unseen_ = Union(unseen_, area);
+  else
+    dirty_.Add(Intersect(PixelsCovering(area, scale_), Whole()));
 }
 
 void Presenter::Exposed(const PixelRect& area) { dirty_.Add(Intersect(area, Whole())); }
@@ -78,7 +83,12 @@ void Presenter::Update() {
 
 // Painting waits while nobody can see the window; the damage is kept for later.
 void Presenter::PaintDue() {
-  if (!viewable_ || obscured_ || dirty_.IsEmpty()) return;
+  if (Hidden()) return;
+  if (!unseen_.IsEmpty()) {
+    dirty_.Add(Intersect(PixelsCovering(unseen_, scale_), Whole()));
+    unseen_ = {};
+  }
+  if (dirty_.IsEmpty()) return;
   FitBuffers();
   PaintDirty();
   if (tracePaint_ && !copied_.empty()) TraceCopies(copied_);

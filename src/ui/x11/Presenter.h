@@ -55,6 +55,7 @@ class Presenter {
   void PaintFrame(XRenderCanvas& canvas, const std::vector<PixelRect>& area);
   void PaintLayers(const TLayerPlan& plan);
   PixelRect Whole() const { return {0, 0, width_, height_}; }
+  bool Hidden() const { return !viewable_ || obscured_; }
 
   WindowEvents& events_;
   const double scale_;
@@ -69,6 +70,7 @@ class Presenter {
   bool viewable_ = false;
   bool obscured_ = false;
   DirtyRegion dirty_;  // to paint, then copy
+  TRectF unseen_;      // invalidated while hidden
   std::vector<PixelRect> rects_;  // the dirty ones, from the top down
   std::vector<PixelRect> piece_;
   std::vector<PixelRect> copied_;
