@@ -1,7 +1,7 @@
 // The cheapest X client that shows a clock's second hand as the clock does: a window of the
 // given size at the top-left corner; a kept picture of the rest (the face's colour, the minute
-// and hour hands, the hub), painted again once a minute; every 500 ms it reads the local time, and in a
-// new second copies the kept picture over the second hand's old and new places on the window
+// and hour hands, the hub), painted again once a minute; every 500 ms it reads the local time, and
+// in a new second copies the kept picture over the second hand's old and new places on the window
 // and draws the hand there with XRender trapezoids. bench/idle.sh measures it as the floor of
 // drawing a tick. Usage: trap WIDTH HEIGHT
 #include <X11/Xlib.h>
@@ -68,8 +68,9 @@ class Face {
     XRenderPictFormat* format = XRenderFindVisualFormat(display, DefaultVisual(display, screen));
     mask_ = XRenderFindStandardFormat(display, PictStandardA8);
     window_ = XRenderCreatePicture(display, window, format, 0, nullptr);
-    rest_ = XCreatePixmap(display, window, static_cast<unsigned>(width),
-                          static_cast<unsigned>(height), static_cast<unsigned>(DefaultDepth(display, screen)));
+    rest_ =
+        XCreatePixmap(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                      static_cast<unsigned>(DefaultDepth(display, screen)));
     restPicture_ = XRenderCreatePicture(display, rest_, format, 0, nullptr);
     const XRenderColor black{0, 0, 0, 0xffff}, red{0xffff, 0, 0, 0xffff};
     black_ = XRenderCreateSolidFill(display, &black);
@@ -91,8 +92,8 @@ class Face {
       second_shown_ = local.tm_sec;
       const XRectangle shown = Covering(Corners(centre_, second_, SecondAngle()));
       for (const XRectangle& r : {old, shown})
-        XRenderComposite(display_, PictOpSrc, restPicture_, None, window_, r.x, r.y, 0, 0, r.x,
-                         r.y, r.width, r.height);
+        XRenderComposite(display_, PictOpSrc, restPicture_, None, window_, r.x, r.y, 0, 0, r.x, r.y,
+                         r.width, r.height);
       DrawSecondHand();
     }
     XFlush(display_);
@@ -118,9 +119,9 @@ class Face {
     // The hub, where the hands meet.
     const XRenderColor black{0, 0, 0, 0xffff};
     const auto hub = static_cast<int>(std::ceil(hour_.Thickness));
-    XRenderFillRectangle(display_, PictOpSrc, restPicture_, &black, static_cast<int>(centre_.X) - hub,
-                         static_cast<int>(centre_.Y) - hub, static_cast<unsigned>(2 * hub),
-                         static_cast<unsigned>(2 * hub));
+    XRenderFillRectangle(display_, PictOpSrc, restPicture_, &black,
+                         static_cast<int>(centre_.X) - hub, static_cast<int>(centre_.Y) - hub,
+                         static_cast<unsigned>(2 * hub), static_cast<unsigned>(2 * hub));
   }
 
   void DrawSecondHand() { Draw(window_, red_, Corners(centre_, second_, SecondAngle())); }
@@ -168,10 +169,10 @@ int main(int argc, char** argv) {
   XSetWindowAttributes attributes{};
   attributes.background_pixmap = None;
   attributes.event_mask = ExposureMask;
-  const ::Window window = XCreateWindow(
-      display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
-      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-      CWBackPixmap | CWEventMask, &attributes);
+  const ::Window window =
+      XCreateWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                    CWBackPixmap | CWEventMask, &attributes);
   Face face(display, window, width, height);
   face.Tick();
   XMapWindow(display, window);

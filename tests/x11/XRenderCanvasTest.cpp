@@ -252,18 +252,15 @@ TEST_F(XRenderCanvasTest, ABufferMovedFromFrameToFrameGivesWhatOneOverTheWholeWi
   // The still line of the paint below lies from (70, 70) to the lower right; the moving one
   // turns from there.
   const std::vector<PixelRect> frames[] = {
-      {{60, 60, 100, 100}},
-      {{70, 75, 90, 95}, {88, 84, 120, 110}},
-      {{75, 68, 130, 100}},
-      {{90, 80, 140, 125}},
-      {{60, 60, 100, 100}},
-      {{62, 61, 101, 99}},
+      {{60, 60, 100, 100}}, {{70, 75, 90, 95}, {88, 84, 120, 110}},
+      {{75, 68, 130, 100}}, {{90, 80, 140, 125}},
+      {{60, 60, 100, 100}}, {{62, 61, 101, 99}},
   };
   const auto paint = [](Canvas& canvas, std::size_t frame) {
     canvas.FillRect({-1000, -1000, 1000, 1000}, 0xFFE0E0E0);
     canvas.Save();
-    canvas.Concat(TMatrix::Rotation(10.0F * static_cast<float>(frame))
-                      .Then(TMatrix::Translation(70, 70)));
+    canvas.Concat(
+        TMatrix::Rotation(10.0F * static_cast<float>(frame)).Then(TMatrix::Translation(70, 70)));
     canvas.DrawLine({0, 0}, {60, 0}, 1, 0xFFFF0000);
     canvas.Restore();
     canvas.Save();

@@ -130,7 +130,8 @@ void Presenter::PaintDirty() {
       bounds = Union(bounds, r);
       continue;
     }
-    const auto rows = static_cast<std::int32_t>(std::max<std::int64_t>(1, kBufferPixels / r.Width()));
+    const auto rows =
+        static_cast<std::int32_t>(std::max<std::int64_t>(1, kBufferPixels / r.Width()));
     for (std::int32_t top = r.Top; top < r.Bottom; top += rows) {
       piece_.push_back({r.Left, top, r.Right, std::min(r.Bottom, top + rows)});
       bounds = piece_.back();

@@ -69,8 +69,8 @@ class Presenter {
   int height_;
   bool viewable_ = false;
   bool obscured_ = false;
-  DirtyRegion dirty_;  // to paint, then copy
-  TRectF unseen_;      // invalidated while hidden
+  DirtyRegion dirty_;             // to paint, then copy
+  TRectF unseen_;                 // invalidated while hidden
   std::vector<PixelRect> rects_;  // the dirty ones, from the top down
   std::vector<PixelRect> piece_;
   std::vector<PixelRect> copied_;

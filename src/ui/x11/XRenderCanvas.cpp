@@ -262,8 +262,7 @@ void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaCo
   const double half = thickness / 2.0;
   const double nx = -dy / length * half, ny = dx / length * half;
   const LineCorners window{WindowPixelOf(from.X + nx, from.Y + ny),
-                           WindowPixelOf(to.X + nx, to.Y + ny),
-                           WindowPixelOf(to.X - nx, to.Y - ny),
+                           WindowPixelOf(to.X + nx, to.Y + ny), WindowPixelOf(to.X - nx, to.Y - ny),
                            WindowPixelOf(from.X - nx, from.Y - ny)};
   LineCorners corners = window;
   for (DevicePoint& p : corners) p = {p.X - area_.Left, p.Y - area_.Top};
