@@ -102,6 +102,9 @@ void Presenter::FitBuffers() {
   kept_.reset();
   buffer_.Release();
   base_.Fit(Whole());
+  // Without a base each piece would paint all the face: the window is drawn on directly, the
+  // server clipping to what shows.
+  if (!base_.CanPaint()) buffer_.FitWindow(Whole());
 }
 
 // The dirty rectangles from the top down, as few pieces as the buffer's measure allows, each
@@ -109,6 +112,13 @@ void Presenter::FitBuffers() {
 // The damage waits for a buffer the server can give.
 void Presenter::PaintDirty() {
   copied_.clear();
+  if (buffer_.CanPaint() && buffer_.Direct()) {
+    PaintFrame(buffer_.Painter(), dirty_.Rects());
+    buffer_.CopyToWindow(dirty_.Rects());
+    copied_ = dirty_.Rects();
+    dirty_.Clear();
+    return;
+  }
   piece_.clear();
   PixelRect bounds;  // of piece_
   const auto paintPiece = [&] {
