@@ -3,7 +3,8 @@
 #   session_start [WIDTHxHEIGHT] [nowm]   Xvfb (1280x1024 by default) and openbox; exports DISPLAY
 #   session_xvfb WIDTHxHEIGHT             only a server; sets SESSION_DISPLAY and SESSION_XVFB_PID
 #                                         (SESSION_XVFB_ARGS, if set, adds options such as -wr;
-#                                         SESSION_XVFB_WRAPPER, a command it runs under)
+#                                         SESSION_XVFB_WRAPPER, a command it runs under, and
+#                                         SESSION_XVFB_SECONDS, how long it may take: 60)
 #   session_wm                            openbox on $DISPLAY, waits until it manages windows
 #   session_defer COMMAND                 runs COMMAND on exit, newest first
 #   session_tmpdir                        sets SESSION_TMP to a directory removed on exit
@@ -77,14 +78,14 @@ session_xvfb() {
   SESSION_XVFB_PID=$!
   session_defer "session_stop_pid $SESSION_XVFB_PID"
   # A server under a wrapper such as valgrind takes a while longer.
-  if ! session_wait 60 _session_has_line "$fdfile"; then
+  if ! session_wait "${SESSION_XVFB_SECONDS:-60}" _session_has_line "$fdfile"; then
     echo "session.sh: Xvfb did not start" >&2
     rm -f "$fdfile"
     return 1
   fi
   SESSION_DISPLAY=:$(tr -d '[:space:]' <"$fdfile")
   rm -f "$fdfile"
-  if ! session_wait 60 xdpyinfo -display "$SESSION_DISPLAY" >/dev/null 2>&1; then
+  if ! session_wait "${SESSION_XVFB_SECONDS:-60}" xdpyinfo -display "$SESSION_DISPLAY" >/dev/null 2>&1; then
     echo "session.sh: Xvfb on $SESSION_DISPLAY does not answer" >&2
     return 1
   fi

@@ -29,33 +29,40 @@ struct Closer {
   void operator()(Display* d) const { XCloseDisplay(d); }
 };
 
+// A pixmap of `area`'s size, Cairo's surface on it standing for that area of the window.
 struct Picture {
   Display* display;
+  PixelRect area;
   PixmapHandle pixmap;
   cairo::SurfacePtr surface;
 
-  Picture(Display* d, double scale, const PixelRect& area)
+  Picture(Display* d, double scale, const PixelRect& of)
       : display(d),
-        pixmap(d, XCreatePixmap(d, DefaultRootWindow(d), kSide, kSide,
+        area(of),
+        pixmap(d, XCreatePixmap(d, DefaultRootWindow(d), static_cast<unsigned>(area.Width()),
+                                static_cast<unsigned>(area.Height()),
                                 static_cast<unsigned>(DefaultDepth(d, DefaultScreen(d))))),
         surface(cairo_xlib_surface_create(d, pixmap.get(), DefaultVisual(d, DefaultScreen(d)),
-                                          kSide, kSide)) {
+                                          area.Width(), area.Height())) {
     cairo_surface_set_device_scale(surface.get(), scale, scale);
     cairo_surface_set_device_offset(surface.get(), -area.Left, -area.Top);
   }
-  // Each pixel's channels, as the server holds them.
-  std::vector<int> Channels() {
+  // Each pixel's channels within `part` of the window, as the server holds them.
+  std::vector<int> Channels(const PixelRect& part) {
     cairo_surface_flush(surface.get());
-    XImage* image = XGetImage(display, pixmap.get(), 0, 0, kSide, kSide, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, pixmap.get(), part.Left - area.Left, part.Top - area.Top,
+                              static_cast<unsigned>(part.Width()),
+                              static_cast<unsigned>(part.Height()), AllPlanes, ZPixmap);
     std::vector<int> channels;
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) {
+    for (int y = 0; y < part.Height(); ++y)
+      for (int x = 0; x < part.Width(); ++x) {
         const unsigned long p = XGetPixel(image, x, y);
         for (int shift : {16, 8, 0}) channels.push_back(static_cast<int>((p >> shift) & 0xFF));
       }
     XDestroyImage(image);
     return channels;
   }
+  std::vector<int> Channels() { return Channels(area); }
 };
 
 struct Line {
@@ -233,6 +240,57 @@ TEST_F(XRenderCanvasTest, ALineKeptWhileFramesMoveOverItLooksAsOneDrawnAfresh) {
       const std::vector<int> ours = kept.Channels();
       const auto [largest, differing] = Compare(ours, fresh.Channels());
       EXPECT_EQ(largest, 0) << differing << " channels differ";
+    }
+  }
+}
+
+// The back buffer holds only a frame's area and is moved over each frame's: what it gives for
+// each frame, kept lines and all, must be what a buffer over the whole window gives there.
+TEST_F(XRenderCanvasTest, ABufferMovedFromFrameToFrameGivesWhatOneOverTheWholeWindowGives) {
+  constexpr int kHeld = 64;
+  const PixelRect whole{0, 0, kSide, kSide};
+  // The still line of the paint below lies from (70, 70) to the lower right; the moving one
+  // turns from there.
+  const std::vector<PixelRect> frames[] = {
+      {{60, 60, 100, 100}}, {{70, 75, 90, 95}, {88, 84, 120, 110}},
+      {{75, 68, 130, 100}}, {{90, 80, 140, 125}},
+      {{60, 60, 100, 100}}, {{62, 61, 101, 99}},
+  };
+  const auto paint = [](Canvas& canvas, std::size_t frame) {
+    canvas.FillRect({-1000, -1000, 1000, 1000}, 0xFFE0E0E0);
+    canvas.Save();
+    canvas.Concat(
+        TMatrix::Rotation(10.0F * static_cast<float>(frame)).Then(TMatrix::Translation(70, 70)));
+    canvas.DrawLine({0, 0}, {60, 0}, 1, 0xFFFF0000);
+    canvas.Restore();
+    canvas.Save();
+    canvas.Concat(TMatrix::Rotation(25).Then(TMatrix::Translation(70, 70)));
+    canvas.DrawLine({0, 0}, {65, 0}, 3, 0xFF0000FF);
+    canvas.Restore();
+  };
+  for (const double scale : {1.0, 1.25}) {
+    SCOPED_TRACE(scale);
+    Picture full(d, scale, whole), held(d, scale, {0, 0, kHeld, kHeld});
+    XRenderCanvas everywhere(d, full.pixmap.get(), *format, *full.surface, fonts, scale, whole);
+    XRenderCanvas moved(d, held.pixmap.get(), *format, *held.surface, fonts, scale, held.area);
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+      SCOPED_TRACE(i);
+      const PixelRect bounds = BoundsOf(frames[i]);
+      ASSERT_LE(bounds.Width(), kHeld);
+      ASSERT_LE(bounds.Height(), kHeld);
+      held.area = {bounds.Left, bounds.Top, bounds.Left + kHeld, bounds.Top + kHeld};
+      cairo_surface_set_device_offset(held.surface.get(), -bounds.Left, -bounds.Top);
+      moved.MoveTo(held.area);
+      for (XRenderCanvas* canvas : {&everywhere, &moved}) {
+        canvas->Save();
+        canvas->ClipPixels(frames[i]);
+        paint(*canvas, i);
+        canvas->Restore();
+      }
+      for (const PixelRect& r : frames[i]) {
+        const auto [largest, differing] = Compare(held.Channels(r), full.Channels(r));
+        EXPECT_EQ(largest, 0) << differing << " channels differ";
+      }
     }
   }
 }

@@ -22,14 +22,13 @@ GcHandle CopyGc(Display* display, ::Window window) {
 }  // namespace
 
 BackBuffer::BackBuffer(Display* display, ::Window window, Content content, double scale,
-                       cairo::FontSet& fonts, TooLarge tooLarge)
+                       cairo::FontSet& fonts)
     : display_(display),
       window_(window),
       content_(content),
       depth_(content == Content::Opaque ? DefaultDepth(display, DefaultScreen(display)) : 32),
       scale_(scale),
       fonts_(fonts),
-      tooLarge_(tooLarge),
       gc_(CopyGc(display, window)),
       clippedGc_(CopyGc(display, window)) {}
 
@@ -55,19 +54,33 @@ void BackBuffer::Release() {
 }
 
 void BackBuffer::Fit(const PixelRect& area) {
-  if (Fits(area)) return;
+  if (Fits(area) && !Direct()) return;
   Release();
   area_ = area;
-  const bool allocated = AllocatePixmap(area.Width(), area.Height());
-  if (!allocated && tooLarge_ == TooLarge::DrawNothing) return;
+  if (AllocatePixmap(area.Width(), area.Height())) MakeCanvas(pixmap_.get());
+}
+
+void BackBuffer::FitWindow(const PixelRect& whole) {
+  if (Fits(whole) && Direct()) return;
+  Release();
+  area_ = whole;
+  MakeCanvas(window_);
+}
+
+void BackBuffer::MakeCanvas(::Drawable target) {
   XRenderPictFormat* format = Format();
   if (format == nullptr) return;
-  const ::Drawable target = allocated ? pixmap_.get() : window_;
   surface_ = CreateSurface(target, *format);
   if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) return;
   cairo_surface_set_device_scale(surface_.get(), scale_, scale_);
-  cairo_surface_set_device_offset(surface_.get(), -area.Left, -area.Top);
-  canvas_.emplace(display_, target, *format, *surface_, fonts_, scale_, area);
+  cairo_surface_set_device_offset(surface_.get(), -area_.Left, -area_.Top);
+  canvas_.emplace(display_, target, *format, *surface_, fonts_, scale_, area_);
+}
+
+void BackBuffer::MoveTo(int left, int top) {
+  area_ = {left, top, left + area_.Width(), top + area_.Height()};
+  cairo_surface_set_device_offset(surface_.get(), -left, -top);
+  canvas_->MoveTo(area_);
 }
 
 XRenderPictFormat* BackBuffer::Format() const {
@@ -97,7 +110,7 @@ void BackBuffer::CopyToWindow(std::span<const PixelRect> area) {
     gc = clippedGc_.get();
   }
   const PixelRect bounds = BoundsOf(area);
-  XCopyArea(display_, pixmap_.get(), window_, gc, bounds.Left, bounds.Top,
+  XCopyArea(display_, pixmap_.get(), window_, gc, bounds.Left - area_.Left, bounds.Top - area_.Top,
             static_cast<unsigned>(bounds.Width()), static_cast<unsigned>(bounds.Height()),
             bounds.Left, bounds.Top);
 }

@@ -21,18 +21,12 @@ enum class Content {
   WithAlpha,
 };
 
-// What a buffer too large for a pixmap the server will give does.
-enum class TooLarge {
-  DrawOnWindow,  // the server clipping to what shows; opaque buffers only
-  DrawNothing,   // no painter
-};
-
 // A picture of an area of the window, kept in a pixmap on the server: Cairo draws into it
 // through XRender in the window's coordinates, and only the changed parts are copied out.
 class BackBuffer {
  public:
   BackBuffer(Display* display, ::Window window, Content content, double scale,
-             cairo::FontSet& fonts, TooLarge tooLarge);
+             cairo::FontSet& fonts);
   ~BackBuffer();
   BackBuffer(const BackBuffer&) = delete;
   BackBuffer& operator=(const BackBuffer&) = delete;
@@ -40,8 +34,13 @@ class BackBuffer {
   // Whether the buffer stands for this area of the window already.
   bool Fits(const PixelRect& area) const { return surface_ && area == area_; }
   // Makes the buffer anew for an area of the window, holding nothing yet, unless it Fits.
-  // A size Cairo cannot draw at leaves no painter; the next size is tried afresh.
+  // A size the server refuses or Cairo cannot draw at leaves no painter; the next size is
+  // tried afresh.
   void Fit(const PixelRect& area);
+  // Draws straight onto the window instead, `whole` being all of it; opaque buffers only.
+  void FitWindow(const PixelRect& whole);
+  // Moves the area the buffer stands for, keeping its size and its pixmap.
+  void MoveTo(int left, int top);
   bool CanPaint() const { return canvas_.has_value(); }
   // Drawing goes straight to the window, so exposed parts must be painted, not copied.
   bool Direct() const { return !pixmap_; }
@@ -56,6 +55,7 @@ class BackBuffer {
  private:
   // False when the server refuses, or the pixmap would be out of all measure to the screen.
   bool AllocatePixmap(int width, int height);
+  void MakeCanvas(::Drawable target);
   // In the buffer's format, or none on a server without XRender's ARGB32 format.
   XRenderPictFormat* Format() const;
   cairo::SurfacePtr CreateSurface(::Drawable target, XRenderPictFormat& format) const;
@@ -66,7 +66,6 @@ class BackBuffer {
   int depth_;
   double scale_;
   cairo::FontSet& fonts_;
-  TooLarge tooLarge_;
   GcHandle gc_;
   GcHandle clippedGc_;  // its clip set for each copy of several rectangles
   PixelRect area_;

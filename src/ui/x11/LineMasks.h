@@ -12,7 +12,7 @@
 
 namespace ui::x11 {
 
-// A line's rectangle, in the drawable's pixels, as the canvas cuts it into trapezoids.
+// A line's rectangle, as the canvas cuts it into trapezoids.
 using LineCorners = std::array<DevicePoint, 4>;
 
 // The coverage of lines that stand still while others move, kept on the server: a line drawn
@@ -23,8 +23,8 @@ using LineCorners = std::array<DevicePoint, 4>;
 class LineMasks {
  public:
   struct Mask {
-    LineCorners Corners;
-    PixelRect Area;  // in the drawable's pixels
+    LineCorners Corners;  // in the window's pixels, as is
+    PixelRect Area;       // its area
     PixmapHandle Pixmap;
     PictureHandle Picture;
   };

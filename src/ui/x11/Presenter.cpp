@@ -1,5 +1,7 @@
 #include "ui/x11/Presenter.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,25 +34,36 @@ void TraceCopies(const std::vector<PixelRect>& copied) {
   std::fputs(text.c_str(), stderr);
 }
 
+// The back buffer's most pixels: 2 MiB at 32 bits. A second hand's frame at 2000 × 2000
+// pixels fits whole; a larger frame is painted in pieces of at most this many.
+constexpr std::int64_t kBufferPixels = std::int64_t{1} << 19;
+
+std::int64_t Pixels(const PixelRect& r) { return std::int64_t{r.Width()} * r.Height(); }
+
 }  // namespace
 
 Presenter::Presenter(const Connection& connection, ::Window window, cairo::FontSet& fonts,
                      WindowEvents& events, int width, int height)
     : events_(events),
       scale_(connection.Scale()),
-      buffer_(connection.Get(), window, Content::Opaque, scale_, fonts, TooLarge::DrawOnWindow),
-      base_(connection.Get(), window, Content::Opaque, scale_, fonts, TooLarge::DrawNothing),
-      top_(connection.Get(), window, Content::WithAlpha, scale_, fonts, TooLarge::DrawNothing),
+      buffer_(connection.Get(), window, Content::Opaque, scale_, fonts),
+      base_(connection.Get(), window, Content::Opaque, scale_, fonts),
+      top_(connection.Get(), window, Content::WithAlpha, scale_, fonts),
       sync_(connection.Get()),
       width_(width),
       height_(height),
       tracePaint_(TracingPaint()) {}
 
+// Unseen, the damage is only gathered, in one rectangle: a hidden clock's ticks cost little
+// more than waking, and the first frame once it shows paints all that changed.
 void Presenter::Invalidate(const TRectF& area) {
-  dirty_.Add(Intersect(PixelsCovering(area, scale_), Whole()));
+  if (Hidden())
+    unseen_ = Union(unseen_, area);
+  else
+    dirty_.Add(Intersect(PixelsCovering(area, scale_), Whole()));
 }
 
-void Presenter::Exposed(const PixelRect& area) { exposed_.Add(area); }
+void Presenter::Exposed(const PixelRect& area) { dirty_.Add(Intersect(area, Whole())); }
 
 void Presenter::Configured(int width, int height) {
   sync_.Configured();
@@ -70,45 +83,92 @@ void Presenter::Update() {
 
 // Painting waits while nobody can see the window; the damage is kept for later.
 void Presenter::PaintDue() {
-  if (!viewable_ || obscured_ || (dirty_.IsEmpty() && exposed_.IsEmpty())) return;
-  FitBuffers();
-  // The damage waits for a size the buffer can be made at.
-  if (!buffer_.CanPaint()) return;
-  if (buffer_.Direct()) {
-    for (const PixelRect& r : exposed_.Rects()) dirty_.Add(r);
-    exposed_.Clear();
+  if (Hidden()) return;
+  if (!unseen_.IsEmpty()) {
+    dirty_.Add(Intersect(PixelsCovering(unseen_, scale_), Whole()));
+    unseen_ = {};
   }
+  if (dirty_.IsEmpty()) return;
+  FitBuffers();
   PaintDirty();
-  CopyExposed();
+  if (tracePaint_ && !copied_.empty()) TraceCopies(copied_);
 }
 
-// A window drawn on directly has no buffer to copy from, so it keeps no layers either.
 void Presenter::FitBuffers() {
-  if (buffer_.Fits(Whole())) return;
-  buffer_.Fit(Whole());
+  if (fitted_ == Whole()) return;
+  fitted_ = Whole();
   dirty_.Clear();
   dirty_.Add(Whole());
   kept_.reset();
-  if (buffer_.Direct()) {
-    base_.Release();
-    top_.Release();
-  } else {
-    base_.Fit(Whole());
-  }
+  buffer_.Release();
+  base_.Fit(Whole());
+  // Without a base each piece would paint all the face: the window is drawn on directly, the
+  // server clipping to what shows.
+  if (!base_.CanPaint()) buffer_.FitWindow(Whole());
 }
 
-// What the form paints into the buffer is then copied with the exposed areas.
+// The dirty rectangles from the top down, as few pieces as the buffer's measure allows, each
+// painted and copied to the window in one; a rectangle larger than that goes in bands of rows.
+// The damage waits for a buffer the server can give.
 void Presenter::PaintDirty() {
-  if (dirty_.IsEmpty()) return;
-  PaintFrame(buffer_.Painter(), dirty_.Rects());
-  if (!buffer_.Direct()) {
-    // Coalesced already: added one by one, they would stay as they are.
-    if (exposed_.IsEmpty())
-      exposed_ = dirty_;
-    else
-      for (const PixelRect& r : dirty_.Rects()) exposed_.Add(r);
+  copied_.clear();
+  if (buffer_.CanPaint() && buffer_.Direct()) {
+    PaintFrame(buffer_.Painter(), dirty_.Rects());
+    buffer_.CopyToWindow(dirty_.Rects());
+    copied_ = dirty_.Rects();
+    dirty_.Clear();
+    return;
   }
+  piece_.clear();
+  PixelRect bounds;  // of piece_
+  const auto paintPiece = [&] {
+    if (piece_.empty()) return true;
+    if (!PlaceBuffer(bounds)) return false;
+    PaintFrame(buffer_.Painter(), piece_);
+    buffer_.CopyToWindow(piece_);
+    copied_.insert(copied_.end(), piece_.begin(), piece_.end());
+    piece_.clear();
+    bounds = {};
+    return true;
+  };
+  rects_ = dirty_.Rects();
+  std::ranges::sort(rects_, {}, &PixelRect::Top);
+  for (const PixelRect& r : rects_) {
+    if (Pixels(Union(bounds, r)) > kBufferPixels && !paintPiece()) return;
+    if (Pixels(r) <= kBufferPixels) {
+      piece_.push_back(r);
+      bounds = Union(bounds, r);
+      continue;
+    }
+    const auto rows =
+        static_cast<std::int32_t>(std::max<std::int64_t>(1, kBufferPixels / r.Width()));
+    for (std::int32_t top = r.Top; top < r.Bottom; top += rows) {
+      piece_.push_back({r.Left, top, r.Right, std::min(r.Bottom, top + rows)});
+      bounds = piece_.back();
+      if (!paintPiece()) return;
+    }
+  }
+  if (!paintPiece()) return;
   dirty_.Clear();
+}
+
+// Kept at the largest area a frame needed, within the buffer's measure and the window's.
+bool Presenter::PlaceBuffer(const PixelRect& area) {
+  const PixelRect& held = buffer_.Area();
+  if (buffer_.CanPaint()) {
+    if (buffer_.Direct()) return true;
+    if (area.Width() <= held.Width() && area.Height() <= held.Height()) {
+      buffer_.MoveTo(area.Left, area.Top);
+      return true;
+    }
+  }
+  PixelRect grown{area.Left, area.Top,
+                  area.Left + std::min(std::max(area.Width(), held.Width()), width_),
+                  area.Top + std::min(std::max(area.Height(), held.Height()), height_)};
+  if (Pixels(grown) > kBufferPixels) grown = area;
+  buffer_.Fit(grown);
+  if (!buffer_.CanPaint()) buffer_.FitWindow(Whole());
+  return buffer_.CanPaint();
 }
 
 // One paint for all the rectangles, under a clip by them all: the server is sent each copy
@@ -147,16 +207,6 @@ void Presenter::PaintLayers(const TLayerPlan& plan) {
   if (!top_.CanPaint()) return;
   top_.Painter().Clear();
   events_.Paint(top_.Painter(), UnitsOf(top, scale_), plan.Top());
-}
-
-void Presenter::CopyExposed() {
-  copied_.clear();
-  for (const PixelRect& r : exposed_.Rects())
-    if (const PixelRect visible = Intersect(r, Whole()); !visible.IsEmpty())
-      copied_.push_back(visible);
-  exposed_.Clear();
-  buffer_.CopyToWindow(copied_);
-  if (tracePaint_ && !copied_.empty()) TraceCopies(copied_);
 }
 
 }  // namespace ui::x11

@@ -15,11 +15,14 @@
 
 namespace ui::x11 {
 
-// What a window shows. Invalidated areas are painted by the form into the back buffer, then
-// copied to the window with the areas the server exposed; nothing is painted while nobody
-// can see the window. The base and top of the form's layer plan are kept in pixmaps of their
-// own, painted again only for a new plan or a new size: a frame copies its dirty areas from
-// the base, paints what changes over them and lays the top over that.
+// What a window shows. Invalidated and exposed areas are painted by the form into the back
+// buffer, then copied to the window; nothing is painted while nobody can see the window. The
+// base and top of the form's layer plan are kept in pixmaps of their own, painted again only
+// for a new plan or a new size: a frame copies its dirty areas from the base, paints what
+// changes over them and lays the top over that. The back buffer holds only what a frame
+// paints: it is moved over each frame's area, made anew only for a larger one, and a frame
+// larger than it may grow to is painted in pieces, so that the window's one full-size pixmap
+// on the server is its base.
 // The sync counter is answered once the frame for a new size is drawn.
 class Presenter {
  public:
@@ -42,16 +45,17 @@ class Presenter {
 
  private:
   void PaintDue();
-  // Sizes the buffer and the base to the window; a new buffer makes all of it due.
+  // Sizes the base to the window; a new size makes all of it due.
   void FitBuffers();
-  // Has the form paint the dirty areas, into the buffer or, without one, onto the window.
+  // Has the form paint the dirty areas, through the buffer or, without one, onto the window.
   void PaintDirty();
+  // Puts the buffer over `area`, making it anew where it is too small; false without one.
+  bool PlaceBuffer(const PixelRect& area);
   // Over its base where there is one, all rectangles of `area` at once.
   void PaintFrame(XRenderCanvas& canvas, const std::vector<PixelRect>& area);
   void PaintLayers(const TLayerPlan& plan);
-  // Copies the exposed areas from the buffer to the window.
-  void CopyExposed();
   PixelRect Whole() const { return {0, 0, width_, height_}; }
+  bool Hidden() const { return !viewable_ || obscured_; }
 
   WindowEvents& events_;
   const double scale_;
@@ -59,13 +63,16 @@ class Presenter {
   BackBuffer base_;
   BackBuffer top_;                  // the top layer's area only
   std::optional<TLayerPlan> kept_;  // the plan the base and the top were painted for
+  PixelRect fitted_;                // the window's area the base was made for
   SyncCounter sync_;
   int width_;
   int height_;
   bool viewable_ = false;
   bool obscured_ = false;
-  DirtyRegion dirty_;    // to paint into the buffer, then copy
-  DirtyRegion exposed_;  // to copy from the buffer as it is
+  DirtyRegion dirty_;             // to paint, then copy
+  TRectF unseen_;                 // invalidated while hidden
+  std::vector<PixelRect> rects_;  // the dirty ones, from the top down
+  std::vector<PixelRect> piece_;
   std::vector<PixelRect> copied_;
   // CLOCK_TRACE_PAINT=1: each update's copies are listed on stderr (bench/soak.sh reads them).
   const bool tracePaint_;

@@ -96,10 +96,19 @@ void XRenderCanvas::Restore() {
 
 void XRenderCanvas::Concat(const TMatrix& m) { Current().Matrix = m.Then(Current().Matrix); }
 
-DevicePoint XRenderCanvas::PixelOf(double x, double y) const {
+DevicePoint XRenderCanvas::WindowPixelOf(double x, double y) const {
   const TMatrix& m = states_.back().Matrix;
-  return {(m.XX * x + m.XY * y + m.X0) * scale_ - area_.Left,
-          (m.YX * x + m.YY * y + m.Y0) * scale_ - area_.Top};
+  return {(m.XX * x + m.XY * y + m.X0) * scale_, (m.YX * x + m.YY * y + m.Y0) * scale_};
+}
+
+DevicePoint XRenderCanvas::PixelOf(double x, double y) const {
+  const DevicePoint p = WindowPixelOf(x, y);
+  return {p.X - area_.Left, p.Y - area_.Top};
+}
+
+void XRenderCanvas::MoveTo(const PixelRect& area) {
+  area_ = area;
+  copiesFor_.reset();
 }
 
 void XRenderCanvas::Narrow(const DeviceBox& box, bool exact) {
@@ -252,14 +261,17 @@ void XRenderCanvas::DrawLine(TPointF from, TPointF to, float thickness, TAlphaCo
   if (!(length > 0)) return;
   const double half = thickness / 2.0;
   const double nx = -dy / length * half, ny = dx / length * half;
-  const LineCorners corners{PixelOf(from.X + nx, from.Y + ny), PixelOf(to.X + nx, to.Y + ny),
-                            PixelOf(to.X - nx, to.Y - ny), PixelOf(from.X - nx, from.Y - ny)};
+  const LineCorners window{WindowPixelOf(from.X + nx, from.Y + ny),
+                           WindowPixelOf(to.X + nx, to.Y + ny), WindowPixelOf(to.X - nx, to.Y - ny),
+                           WindowPixelOf(from.X - nx, from.Y - ny)};
+  LineCorners corners = window;
+  for (DevicePoint& p : corners) p = {p.X - area_.Left, p.Y - area_.Top};
   // Most lines of a frame lie outside most of it.
   const DeviceBox bounds = BoundsOf(corners), &clip = Current().Box;
   if (bounds.Right <= clip.Left || bounds.Left >= clip.Right || bounds.Bottom <= clip.Top ||
       bounds.Top >= clip.Bottom)
     return;
-  if (DrawKept(corners, bounds, color)) return;
+  if (DrawKept(window, bounds, color)) return;
   double top = std::max(bounds.Top, clip.Top), bottom = std::min(bounds.Bottom, clip.Bottom);
   const bool inRegion = Current().Window.has_value();
   if (inRegion) {
@@ -298,33 +310,34 @@ std::optional<PixelRect> MaskedWithin(const DeviceBox& clip, const DeviceBox& bo
 
 }  // namespace
 
-bool XRenderCanvas::DrawKept(const LineCorners& corners, const DeviceBox& bounds,
+bool XRenderCanvas::DrawKept(const LineCorners& window, const DeviceBox& bounds,
                              TAlphaColor color) {
   const std::optional<PixelRect> within = MaskedWithin(Current().Box, bounds);
   if (!within) return false;
-  const LineMasks::Mask* mask = masks_->Find(corners);
+  const LineMasks::Mask* mask = masks_->Find(window);
   if (mask == nullptr) {
-    if (!masks_->SeenBefore(corners)) return false;
-    mask = MakeMask(corners, bounds);
+    if (!masks_->SeenBefore(window)) return false;
+    mask = MakeMask(window);
     if (mask == nullptr) return false;
   }
-  const PixelRect drawn = Intersect(*within, mask->Area);
-  if (drawn.IsEmpty() || !RegionMeets(Offset(drawn, area_.Left, area_.Top))) return true;
+  const PixelRect drawn = Intersect(Offset(*within, area_.Left, area_.Top), mask->Area);
+  if (drawn.IsEmpty() || !RegionMeets(drawn)) return true;
   BeforeOwnRequest();
   XRenderComposite(display_, PictOpOver, Fill(color), mask->Picture.get(), ClippedForCopies(), 0, 0,
-                   drawn.Left - mask->Area.Left, drawn.Top - mask->Area.Top, drawn.Left, drawn.Top,
+                   drawn.Left - mask->Area.Left, drawn.Top - mask->Area.Top,
+                   drawn.Left - area_.Left, drawn.Top - area_.Top,
                    static_cast<unsigned>(drawn.Width()), static_cast<unsigned>(drawn.Height()));
   return true;
 }
 
-// All of the line that lies on the drawable, whatever the clip: a later frame may show more.
-const LineMasks::Mask* XRenderCanvas::MakeMask(const LineCorners& corners,
-                                               const DeviceBox& bounds) {
-  const PixelRect area = Intersect(Touched(bounds), {0, 0, area_.Width(), area_.Height()});
+// All of the line, whatever the clip and wherever the drawable stands: a later frame may show
+// more.
+const LineMasks::Mask* XRenderCanvas::MakeMask(const LineCorners& window) {
+  const PixelRect area = Touched(BoundsOf(window));
   if (area.IsEmpty()) return nullptr;
-  const LineMasks::Mask* mask = masks_->Keep(corners, area);
+  const LineMasks::Mask* mask = masks_->Keep(window, area);
   if (mask == nullptr) return nullptr;
-  LineCorners shifted = corners;
+  LineCorners shifted = window;
   for (DevicePoint& p : shifted) p = {p.X - area.Left, p.Y - area.Top};
   const double height = area.Height();
   // Only the source's alpha counts: the mask takes the line's coverage as it is.

@@ -58,6 +58,8 @@ class XRenderCanvas final : public Canvas {
   void ComposePixels(const XRenderCanvas& source);
   // Makes what lies within the clip transparent.
   void Clear();
+  // The drawable stands for another area of the window, of the same size; between paints only.
+  void MoveTo(const PixelRect& area);
 
  private:
   // Rectangles of regions_, in the window's pixels.
@@ -84,6 +86,8 @@ class XRenderCanvas final : public Canvas {
   };
 
   State& Current() { return states_.back(); }
+  // In the window's pixels, and in the drawable's.
+  DevicePoint WindowPixelOf(double x, double y) const;
   DevicePoint PixelOf(double x, double y) const;
   void Narrow(const DeviceBox& box, bool exact);
   // The clip's whole pixels, or none when nothing is within it.
@@ -99,10 +103,11 @@ class XRenderCanvas final : public Canvas {
   PixelRect Near(const DeviceBox& box);
   // Those of near_ that meet the box, into meeting_; and what they cover of it.
   DeviceBox Meeting(const DeviceBox& box);
-  // Through the line's kept mask; false when it has none and is not to be kept now.
-  bool DrawKept(const LineCorners& corners, const DeviceBox& bounds, TAlphaColor color);
+  // Through the line's kept mask, found by its corners in the window's pixels; false when it
+  // has none and is not to be kept now. `bounds` in the drawable's pixels.
+  bool DrawKept(const LineCorners& window, const DeviceBox& bounds, TAlphaColor color);
   // The line rasterised whole into a new kept mask; none when the server has no room for it.
-  const LineMasks::Mask* MakeMask(const LineCorners& corners, const DeviceBox& bounds);
+  const LineMasks::Mask* MakeMask(const LineCorners& window);
   void SendBands(const LineCorners& corners, const DeviceBox& clip, double top, double bottom,
                  bool inRegion, int op, ::Picture source, ::Picture target);
   // Cairo's requests and ours go to the server in the order they were made.
