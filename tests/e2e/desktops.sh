@@ -13,6 +13,7 @@
 #            session-end  the session ends through the manager
 set -uo pipefail
 
+# shellcheck disable=SC2034 # read by copy_clock
 clock_binary=$(realpath "$1")
 desktop=$2
 case_name=$3
@@ -51,7 +52,7 @@ desktop_session_end() { fail "$desktop has no session to end"; }
 desktop_home() {
   export HOME=$SESSION_TMP/home XDG_RUNTIME_DIR=$SESSION_TMP/runtime
   unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME WAYLAND_DISPLAY DISPLAY XAUTHORITY
-  mkdir -p "$HOME" && mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+  mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
 }
 # What the compositors' files use. compositor_pid PID: DESKTOP_PID is the compositor that PID
 # is or runs (under dbus-run-session); it is stopped at the end.

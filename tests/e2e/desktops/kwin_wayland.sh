@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2034,SC2153,SC2154 # shares its variables with desktops.sh
 # Plasma's compositor, KWin, on a virtual output, with Xwayland. It sends the frame's size only
 # once it has framed a window. Its binary may carry a file capability that a container refuses
 # to run: a copy, which drops it, runs.

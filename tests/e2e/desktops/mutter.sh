@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2034,SC2153,SC2154 # shares its variables with desktops.sh
 # GNOME's compositor, mutter, with a virtual monitor and Xwayland. It honours a window's own
 # position; at its end it destroys its frames and the windows inside them before Xwayland goes.
 DESKTOP_KIND=compositor

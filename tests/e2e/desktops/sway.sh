@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2034,SC2153,SC2154 # shares its variables with desktops.sh
 # sway (wlroots), on a headless output, with Xwayland. It centres a floating X11 window whatever
 # position the window asks for, and keeps its size; the test floats the clock, as a user would,
 # and has sway draw no border, which it would draw outside the window without telling it. sway

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2034,SC2153,SC2154 # shares its variables with desktops.sh
 # Xfce's session manager on Xvfb, with the window manager it starts (xfwm4). It restores its
 # clients by their restart command, and waits in its start-up phase for each to give its
 # previous client id back.
@@ -26,11 +27,11 @@ _xfce_session_of() {
   eval "$(tr '\0' '\n' <"/proc/$wm/environ" | sed -n 's/^\(SESSION_MANAGER\|DBUS_SESSION_BUS_ADDRESS\)=\(.*\)/export \1="\2"/p')"
   [[ -n ${SESSION_MANAGER:-} ]]
 }
-_xfce_session_call() {
-  dbus-send --session --print-reply --dest=org.xfce.SessionManager "${2:-/org/xfce/SessionManager}" "$1"
-}
 # The manager's state 1 is idle: through its start-up, and a logout is taken.
-_xfce_session_idle() { _xfce_session_call org.xfce.Session.Manager.GetState 2>/dev/null | grep -q 'uint32 1$'; }
+_xfce_session_idle() {
+  dbus-send --session --print-reply --dest=org.xfce.SessionManager /org/xfce/SessionManager \
+    org.xfce.Session.Manager.GetState 2>/dev/null | grep -q 'uint32 1$'
+}
 # The client id the saved session gives the clock.
 _xfce_saved_id() {
   awk -F= -v program="$dir/clock" '

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2034,SC2153,SC2154 # shares its variables with desktops.sh
 # Xfce's window manager on Xvfb, without the rest of the session.
 _xfwm4_ready() { xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 desktop_wm() {
