@@ -26,8 +26,8 @@ git -C "$root" ls-files -z |
     --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner |
   gzip -9n >"$top/SOURCES/$CLOCK_INSTALL_NAME-$CLOCK_VERSION.tar.gz"
 
-# rpm's scripts after the install want bash, which Debian's /bin/sh is not.
-rpmbuild -ba --nodeps --define "_topdir $top" --define "_buildhost reproducible" --define "_buildshell /bin/bash" \
+# No links by build id: Debian's packages have none, and the two packages hold the same files.
+rpmbuild -ba --nodeps --define "_topdir $top" --define "_buildhost reproducible" --define "_build_id_links none" \
   --define "use_source_date_epoch_as_buildtime 1" --define "clamp_mtime_to_source_date_epoch 1" \
   --define "debug_package %{nil}" "$CLOCK_RPM_RECIPE"
 mkdir -p "$dist"
