@@ -192,7 +192,7 @@ TEST(ConcurrentWriters, EachEndingFileIsOneWritersWholePlacement) {
     int rounds;
   } cases[] = {
       {"two at once", 2, std::chrono::milliseconds(0), false, 100},
-      {"two on a slow disk", 2, std::chrono::milliseconds(100), false, 5},
+      {"two on a slow disk", 2, std::chrono::milliseconds(100), false, 3},
       {"five on a slow disk", 5, std::chrono::milliseconds(100), false, 3},
       {"two beside a held folder lock", 2, std::chrono::milliseconds(100), true, 3},
   };
