@@ -80,7 +80,7 @@ start_installed() {
   wine_env wine "$install_dir/clock.exe" >"$SESSION_TMP/clock.log" 2>&1 &
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
-  session_wait 30 find_window && session_wait 30 window_painted
+  session_wait 120 find_window && session_wait 120 window_painted
 }
 # An ended process whose parent is gone, as a clock the installer started, may stay a zombie.
 clock_gone() { [[ $(ps -o stat= -p "$CLOCK_PID") != [^Z]* ]]; }

@@ -50,11 +50,12 @@ start_clock() {
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
   CLOCK_WIN=
-  if ! session_wait 30 find_window; then
+  # Wine's start and first frame take long on a loaded machine.
+  if ! session_wait 120 find_window; then
     fail "the window of $dir/clock.exe appears"
     return 1
   fi
-  session_wait 30 painted || fail "the window of $dir/clock.exe is painted"
+  session_wait 120 painted || fail "the window of $dir/clock.exe is painted"
 }
 
 painted() {

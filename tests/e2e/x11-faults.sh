@@ -37,7 +37,9 @@ for placement in "0 0 40000 300" "0 0 -2147483648 200" "10 10 2147483647 2147483
   "-2147483648 2147483647 300 -2147483648"; do
   dir=$SESSION_TMP/size-${placement// /_}
   if start_clock "$dir" "$placement"; then
-    clock_settled
+    # The server may draw a face this size for seconds on end; that the window manager and the
+    # clock have handled all is what the size needs.
+    session_settled "$SESSION_WM_PID" "$CLOCK_PID"
     read -r _ _ w h < <(outer_rect)
     close_clock
     check "stored $placement: the clock starts and closes with exit code 0" test "$CLOCK_RC" = 0
