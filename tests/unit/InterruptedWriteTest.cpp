@@ -89,7 +89,7 @@ TEST(KilledWriter, LeavesAWholeFileAndNoPileOfTemporaryFiles) {
   const auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(
       std::chrono::steady_clock::now() - started);
   std::mt19937 random(20260101);
-  std::uniform_int_distribution<long> delayUs(0, 2 * oneWrite.count() + 200);
+  std::uniform_int_distribution<long long> delayUs(0, 2 * oneWrite.count() + 200);
 
   constexpr int kKills = 300;
   std::map<std::string, int> seen;

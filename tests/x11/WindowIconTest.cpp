@@ -77,9 +77,10 @@ TEST(WindowIcon, TheBuiltInIconHasEachSizeAndShowsSomething) {
     ASSERT_EQ(width, height);
     const auto pixels = icon.subspan(at + 2);
     ASSERT_LE(std::size_t{width} * height, pixels.size());
-    const auto opaque = std::count_if(pixels.begin(), pixels.begin() + width * height,
-                                      [](std::uint32_t argb) { return argb >> 24 == 0xFF; });
-    EXPECT_GT(opaque, width * height / 4) << width << " x " << height;
+    const auto square = pixels.first(std::size_t{width} * height);
+    const auto opaque = static_cast<std::size_t>(
+        std::ranges::count_if(square, [](std::uint32_t argb) { return argb >> 24 == 0xFF; }));
+    EXPECT_GT(opaque, square.size() / 4) << width << " x " << height;
     sizes.push_back(width);
     at += 2 + std::size_t{width} * height;
   }
