@@ -18,8 +18,9 @@ rpmlint_output=$(rpmlint -c "$(dirname "$0")/../../packaging/rpm/rpmlint.toml" "
 echo "$rpmlint_output"
 check "rpmlint reports nothing" grep -q ' 0 errors, 0 warnings' <(echo "$rpmlint_output")
 
-# Each package's files and their modes, less the documentation, where each system has its own.
-files() { grep -v -e '^/usr/share/doc/' -e '^/usr/share/licenses/' | sort; }
+# Each package's files and their modes, less the documentation, where each system has its own,
+# and lintian's overrides, which only Debian reads.
+files() { grep -v -e '^/usr/share/doc/' -e '^/usr/share/licenses/' -e '^/usr/share/lintian/' | sort; }
 deb_files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $1, $6}' | awk '{print $2, $1}' | files)
 rpm_files=$(rpm -qp --qf '[%{FILENAMES} %{FILEMODES:perms}\n]' "$binary" 2>/dev/null | files)
 echo "$rpm_files"
