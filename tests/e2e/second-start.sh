@@ -13,13 +13,6 @@ source "$here/desktop.sh"
 session_start 1280x1024 || exit 1
 session_tmpdir
 
-# place DIR X Y: a copy of the program in DIR with that position stored.
-place() {
-  mkdir -p "$1"
-  cp "$clock_binary" "$1/clock"
-  printf '[Form]\r\nX=%s\r\nY=%s\r\nW=300\r\nH=250\r\n' "$2" "$3" >"$1/clock.ini"
-}
-
 # launch DIR: starts DIR's copy and waits for its window; sets CLOCK_PID and CLOCK_WIN.
 launch() {
   "$1/clock" 2>>"$1/stderr" &
@@ -57,8 +50,8 @@ clock_windows() { xdotool search --onlyvisible --name '^時計$' 2>/dev/null | w
 state_of() { xprop -id "$1" WM_STATE | awk '/window state/ {print $NF}'; }
 
 first=$SESSION_TMP/first other=$SESSION_TMP/other
-place "$first" 100 100
-place "$other" 200 150
+copy_clock "$first" "100 100 300 250"
+copy_clock "$other" "200 150 300 250"
 launch "$first" || { fail "the first clock's window appears"; checks_summary; exit 1; }
 first_pid=$CLOCK_PID first_win=$CLOCK_WIN
 
@@ -124,7 +117,7 @@ fi
 # --- two started at once from one folder -------------------------------------------------------
 
 together=$SESSION_TMP/together
-place "$together" 400 300
+copy_clock "$together" "400 300 300 250"
 "$together/clock" 2>>"$together/stderr" &
 a=$!
 "$together/clock" 2>>"$together/stderr" &
