@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the RPM packages, source and binary, of the Linux program with rpmbuild from a tarball
-# of the tracked files (as they are in the work tree), in build/rpm, and copies them into
-# DIST-DIR. Dated by the last commit, built on a host of no name, so that two runs from two
-# clones of one commit give the same bytes. On Debian, whose RPM database is empty, the build
-# dependencies are not looked up: they are the Debian package's.
+# of the tracked files (as they are in the work tree), and copies them into DIST-DIR. Dated by
+# the last commit, built on a host of no name and in a folder that does not depend on the
+# checkout, so that two runs from two clones of one commit give the same bytes: the source
+# package keeps the build scripts with that folder's path in them, and the binary package names
+# the source package's digest. On Debian, whose RPM database is empty, the build dependencies
+# are not looked up: they are the Debian package's.
 # Usage: tools/build-rpm.sh DIST-DIR
 set -euo pipefail
 
@@ -19,8 +21,14 @@ rm -rf "$work"
 cmake -S "$root" -B "$work/configured" -DCLOCK_BUILD_TESTS=OFF >/dev/null
 # shellcheck source=/dev/null
 source "$work/configured/package.env"
-top=$work/top
-mkdir -p "$top/SOURCES"
+# Made afresh, so a folder someone else made cannot be built in; a build running already holds it.
+top=/tmp/$CLOCK_INSTALL_NAME-rpmbuild-$(id -u)
+if ! mkdir -m 0700 "$top"; then
+  echo "build-rpm.sh: $top exists: another RPM build is using it, or one was killed; remove it if none runs" >&2
+  exit 1
+fi
+trap 'rm -rf "$top"' EXIT
+mkdir "$top/SOURCES"
 git -C "$root" ls-files -z |
   tar -C "$root" --create --null --files-from=- --transform="s,^,$CLOCK_INSTALL_NAME-$CLOCK_VERSION/," \
     --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner |

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Builds every package a second time from a copy of the tree in another folder and checks that
 # each is byte for byte the one in DIST-DIR: the Debian source package and each architecture's
-# .deb, the zip and the installer, and the clock.exe of WINDOWS-BUILD-DIR that the last two hold.
-# Prints their sizes either way. The .buildinfo and .changes beside the .debs are left out: they
-# name the folder of the build. So are the RPM packages: rpmbuild keeps its build scripts, with
-# the build folder's path, in the source package, and the binary package names its digest.
+# .deb, the RPM source and binary packages, the zip and the installer, and the clock.exe of
+# WINDOWS-BUILD-DIR that the last two hold. Prints their sizes either way. The .buildinfo and
+# .changes beside the .debs are left out: they name the folder of the build.
 # Usage: check-reproducible.sh WINDOWS-BUILD-DIR DIST-DIR (built with the same SOURCE_DATE_EPOCH)
 set -euo pipefail
 
@@ -27,6 +26,7 @@ for deb in "$first_dist"/*.deb; do
   architecture=$(dpkg-deb -f "$deb" Architecture)
   "$copy/tools/build-deb.sh" "$architecture" "$copy/dist" >"$elsewhere/deb-$architecture.log"
 done
+"$copy/tools/build-rpm.sh" "$copy/dist" >"$elsewhere/rpm.log"
 cmake -S "$copy" -B "$copy/build/windows" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$copy/cmake/mingw-w64-x86_64.cmake" >"$elsewhere/configure.log"
 cmake --build "$copy/build/windows" --target clock -j "${JOBS:-2}" >"$elsewhere/build.log"
