@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
@@ -222,6 +224,28 @@ TEST(GeometryNegotiation, ALateAnswerDoesNotPassForTheAnswerToANewerRequest) {
   f.server.onConfigure = [&](const Configure& c) { f.ServerAnswers(250ms, c.request); };
   f.negotiation.SetClientSize(250, 180);
   EXPECT_EQ(f.server.reports, (std::vector<TWindowRect>{{0, 0, 200, 150}, {0, 0, 250, 180}}));
+}
+
+// What X cannot carry is not what the form goes on with while the answer is awaited: it holds
+// the request as sent, and the late answer then changes nothing.
+TEST(GeometryNegotiation, AnUnansweredRequestIsReportedAsSentNotAsAsked) {
+  struct Case {
+    std::int32_t width, height;
+    TWindowRect sent;
+  };
+  const Case cases[] = {
+      {std::numeric_limits<std::int32_t>::min(), 150, {0, 0, 1, 150}},
+      {std::numeric_limits<std::int32_t>::max(), -7, {0, 0, kMaxWindowSize, 1}},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.Made();
+    f.server.onConfigure = [&](const Configure& sent) { f.ServerAnswers(700ms, sent.request); };
+    f.negotiation.SetClientSize(c.width, c.height);
+    EXPECT_EQ(f.server.reports, std::vector<TWindowRect>{c.sent}) << c.width;
+    f.server.RunFor(1s);
+    EXPECT_EQ(f.server.reports, std::vector<TWindowRect>{c.sent}) << c.width;
+  }
 }
 
 TEST(GeometryNegotiation, ALateAnswerGivingWhatWasAskedForIsNotReportedAgain) {
