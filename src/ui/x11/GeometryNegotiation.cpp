@@ -172,6 +172,12 @@ void GeometryNegotiation::Mapped() {
   if (!letGo_ && frameKnown_ && !FitIntoAskedSize()) ReportBounds();
 }
 
+void GeometryNegotiation::FrameMoved() {
+  if (!framed_) return;
+  FindRootPosition();
+  ReportBounds();
+}
+
 void GeometryNegotiation::FindRootPosition() {
   const Position root = link_.RootPosition();
   client_.X = root.X;

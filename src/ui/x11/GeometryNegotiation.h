@@ -107,6 +107,8 @@ class GeometryNegotiation {
   void Reparented(bool intoFrame, int x, int y, std::optional<FrameExtents> frame);
   void FrameExtentsChanged(const FrameExtents& frame);
   void Mapped();
+  // The frame moved, and the manager may not tell the client (weston does not).
+  void FrameMoved();
   void Unmapped() { unmapped_ = true; }
 
  private:
