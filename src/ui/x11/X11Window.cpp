@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
-#include <stdexcept>
 
 #include "ui/x11/Atoms.h"
 #include "ui/x11/WmProperties.h"
@@ -84,8 +84,8 @@ std::optional<FrameExtents> ExtentsOfFrameWindow(const Connection& connection, :
   const int shadow = WindowManagerName(connection) == kWestonName ? kWestonShadow : 0;
   const auto side = [&](int extent) { return std::max(extent + outer->Border - shadow, 0); };
   const int left = inner->X + inner->Border, top = inner->Y + inner->Border;
-  return FrameExtents{side(left), side(outer->Width - inner->Width - 2 * inner->Border - left),
-                      side(top), side(outer->Height - inner->Height - 2 * inner->Border - top)};
+  return FrameExtents{side(left), side(outer->Width - inner->Width - left), side(top),
+                      side(outer->Height - inner->Height - top)};
 }
 
 }  // namespace
@@ -201,7 +201,7 @@ void X11Window::Reparented(const XReparentEvent& event) {
   geometry_.Reparented(intoFrame, event.x, event.y, frame);
 }
 
-// Only a frame that tells the client nothing is followed.
+// The frame of a manager that tells the client nothing, followed for its moves.
 void X11Window::FrameChanged(const XEvent& event) {
   if (event.type == ConfigureNotify) {
     geometry_.FrameMoved();
