@@ -23,7 +23,7 @@ test_packages=(
   qemu-user
   nsis zip unzip
   strace libnss-wrapper
-  xfwm4 kwin-x11 kwin-wayland kwin-style-breeze mutter sway xwayland dbus dbus-x11 jq xfce4-session
+  xfwm4 kwin-x11 kwin-wayland kwin-style-breeze mutter sway weston xwayland dbus dbus-x11 jq xfce4-session x11-session-utils
 )
 
 mode=${1:-}

@@ -2,8 +2,9 @@
 # The Linux program on the desktops people use, run headless from their own packages: each
 # start, move, close and end as there, and the placement written must be the frame the user saw.
 # Usage: desktops.sh PATH-TO-CLOCK DESKTOP CASE
-#   DESKTOP  openbox, xfwm4, kwin_x11 (window managers on Xvfb); mutter, kwin_wayland, sway
-#            (compositors, the clock on their Xwayland); xfce4-session (a session manager)
+#   DESKTOP  openbox, xfwm4, kwin_x11 (window managers on Xvfb); mutter, kwin_wayland, sway,
+#            weston (compositors, the clock on their Xwayland); xfce4-session, xsm (session
+#            managers)
 #   CASE     starts       five starts in a row from the stored placement, nothing moved
 #            move         a move, then a close the desktop's way
 #            ends         the display or the compositor ends under the clock, three times in a

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
@@ -224,6 +226,28 @@ TEST(GeometryNegotiation, ALateAnswerDoesNotPassForTheAnswerToANewerRequest) {
   EXPECT_EQ(f.server.reports, (std::vector<TWindowRect>{{0, 0, 200, 150}, {0, 0, 250, 180}}));
 }
 
+// What X cannot carry is not what the form goes on with while the answer is awaited: it holds
+// the request as sent, and the late answer then changes nothing.
+TEST(GeometryNegotiation, AnUnansweredRequestIsReportedAsSentNotAsAsked) {
+  struct Case {
+    std::int32_t width, height;
+    TWindowRect sent;
+  };
+  const Case cases[] = {
+      {std::numeric_limits<std::int32_t>::min(), 150, {0, 0, 1, 150}},
+      {std::numeric_limits<std::int32_t>::max(), -7, {0, 0, kMaxWindowSize, 1}},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.Made();
+    f.server.onConfigure = [&](const Configure& sent) { f.ServerAnswers(700ms, sent.request); };
+    f.negotiation.SetClientSize(c.width, c.height);
+    EXPECT_EQ(f.server.reports, std::vector<TWindowRect>{c.sent}) << c.width;
+    f.server.RunFor(1s);
+    EXPECT_EQ(f.server.reports, std::vector<TWindowRect>{c.sent}) << c.width;
+  }
+}
+
 TEST(GeometryNegotiation, ALateAnswerGivingWhatWasAskedForIsNotReportedAgain) {
   Fixture f;
   f.Made();
@@ -248,6 +272,8 @@ struct FramingCase {
 
 constexpr FrameExtents kMutterEstimate{0, 0, 88, 0}, kMutter{0, 0, 74, 0};
 constexpr FrameExtents kKwin{0, 0, 37, 0}, kXfwm{5, 5, 29, 5}, kOtherTheme{2, 2, 30, 6};
+// What weston's frame window gives, less its shadow.
+constexpr FrameExtents kWeston{6, 6, 27, 6};
 
 const FramingCase kFramings[] = {
     {"openbox: before mapping", kOpenbox, kOpenbox, std::nullopt, kOpenbox, kOpenbox},
@@ -255,6 +281,8 @@ const FramingCase kFramings[] = {
      kMutter, kMutter},
     {"KWin: only after reparenting", std::nullopt, std::nullopt, kKwin, kKwin, kKwin},
     {"xfwm4 started after the window mapped", std::nullopt, std::nullopt, kXfwm, kXfwm, kXfwm},
+    {"weston: from its frame window, at reparenting", std::nullopt, kWeston, std::nullopt, kWeston,
+     kWeston},
     {"changed while mapped", kOpenbox, kOpenbox, kOtherTheme, kOpenbox, kOtherTheme},
 };
 
@@ -298,6 +326,24 @@ TEST(GeometryNegotiation, WhenEverTheFrameBecomesKnownTheWindowKeepsTheOuterRect
     const bool refitted = c.afterwards || !c.estimate;
     EXPECT_EQ(f.server.clientAreaChanges > 0, refitted) << c.manager;
   }
+}
+
+TEST(GeometryNegotiation, AFrameMovedWithoutANoticeToTheClientIsFollowed) {
+  constexpr TWindowRect kAsked{300, 200, 320, 260};
+  Fixture f;
+  f.negotiation.Begin(std::nullopt);
+  f.negotiation.SetBounds(kAsked);
+  f.negotiation.Created();
+  // weston makes its frame at the root's corner and moves it to its place once it shows it.
+  ManageWithFrame(f, {0, 0, 0, 0}, kWeston);
+  f.negotiation.Reparented(true, kWeston.Left, kWeston.Top, kWeston);
+  f.negotiation.Mapped();
+  f.server.RunFor(10ms);
+  EXPECT_EQ(f.server.reports.back(), (TWindowRect{0, 0, 320, 260}));
+
+  f.server.root = {kAsked.Left + kWeston.Left, kAsked.Top + kWeston.Top};
+  f.negotiation.FrameMoved();
+  EXPECT_EQ(f.server.reports.back(), kAsked);
 }
 
 TEST(GeometryNegotiation, TheUsersSizeIsNeverChangedToFitANewFrame) {

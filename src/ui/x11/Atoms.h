@@ -15,6 +15,7 @@ struct AtomSet {
   Atom SmClientId;
   Atom Utf8String;
   Atom NetSupported;
+  Atom NetSupportingWmCheck;
   Atom NetWmName;
   Atom NetWmIconName;
   Atom NetWmSyncRequest;

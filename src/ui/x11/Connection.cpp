@@ -114,6 +114,7 @@ int Connection::Refused(Display* display, XErrorEvent* error) {
     connection.WindowGone(window);
     return 0;
   }
+  if (WindowIsGone(*error) && connection.followed_.contains(window)) return 0;
   if (!connection.gone_.empty()) return 0;
   std::array<char, 128> text{};
   XGetErrorText(display, error->error_code, text.data(), text.size());
@@ -153,6 +154,11 @@ void Connection::Register(::Window window, WindowTarget& target) { targets_[wind
 
 void Connection::Unregister(::Window window) { targets_.erase(window); }
 
+void Connection::Follow(::Window other, WindowTarget& target) {
+  followed_[other] = &target;
+  XSelectInput(display_.get(), other, StructureNotifyMask);
+}
+
 std::vector<::Window> Connection::Windows() const {
   std::vector<::Window> windows;
   for (const auto& entry : targets_) windows.push_back(entry.first);
@@ -174,6 +180,9 @@ void Connection::DispatchPending() {
         WindowGone(found->first);
       else
         found->second->HandleEvent(event);
+    } else if (const auto followed = followed_.find(event.xany.window);
+               followed != followed_.end()) {
+      followed->second->HandleEvent(event);
     }
     CloseGoneWindows();
     queued = XEventsQueued(display, QueuedAlready);

@@ -61,6 +61,10 @@ class Connection {
 
   void Register(::Window window, WindowTarget& target);
   void Unregister(::Window window);
+  // Hands `target` the structure events of another client's window, such as the frame a
+  // window of ours is in; that window going away, or gone already, closes nothing.
+  void Follow(::Window other, WindowTarget& target);
+  void Unfollow(::Window other) { followed_.erase(other); }
   std::vector<::Window> Windows() const;
 
   // Dispatches every event already received or readable without waiting, and closes the
@@ -95,6 +99,7 @@ class Connection {
   AtomSet atoms_;
   double scale_;
   std::map<::Window, WindowTarget*> targets_;
+  std::map<::Window, WindowTarget*> followed_;
   // Windows of ours that someone else destroyed, and those of them still to close.
   std::set<::Window> gone_;
   std::vector<::Window> toClose_;

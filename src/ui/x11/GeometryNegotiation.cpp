@@ -74,9 +74,13 @@ void GeometryNegotiation::Reconfigure(const TWindowRect& target, bool move) {
     return;
   }
   // No answer yet: the form goes on with the request, not with the geometry it replaces,
-  // so that its next request builds on this one. The answer is reported when it comes.
+  // so that its next request builds on this one. The answer is reported when it comes. The
+  // request as sent, which X could carry, and not as asked.
   unanswered_.emplace(request.Width, request.Height);
-  Report(target, {request.Width, request.Height});
+  const TWindowRect sent{move ? request.X : target.Left, move ? request.Y : target.Top,
+                         request.Width + frame_.Left + frame_.Right,
+                         request.Height + frame_.Top + frame_.Bottom};
+  Report(sent, {request.Width, request.Height});
 }
 
 // Reported once more if it was refused: the form may hold the request.
@@ -166,6 +170,12 @@ void GeometryNegotiation::FrameExtentsChanged(const FrameExtents& frame) {
 void GeometryNegotiation::Mapped() {
   unmapped_ = false;
   if (!letGo_ && frameKnown_ && !FitIntoAskedSize()) ReportBounds();
+}
+
+void GeometryNegotiation::FrameMoved() {
+  if (!framed_) return;
+  FindRootPosition();
+  ReportBounds();
 }
 
 void GeometryNegotiation::FindRootPosition() {

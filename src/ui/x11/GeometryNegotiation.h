@@ -18,7 +18,8 @@ namespace ui::x11 {
 // geometry it will be made with.
 //
 // The rectangle the form holds is always the client's position on the root and the extents of
-// the frame it has now (_NET_FRAME_EXTENTS, EWMH), taken as a pair: after the window is
+// the frame it has now (_NET_FRAME_EXTENTS, EWMH, or, from a manager that has none, such as
+// weston, what its frame window holds around the client), taken as a pair: after the window is
 // reparented into a frame nothing is reported until that frame's extents are known. Until the
 // window is in a frame it stands where the frame's corner will go (north-west gravity); once
 // it is, its position is the frame's plus the frame.
@@ -107,6 +108,8 @@ class GeometryNegotiation {
   void Reparented(bool intoFrame, int x, int y, std::optional<FrameExtents> frame);
   void FrameExtentsChanged(const FrameExtents& frame);
   void Mapped();
+  // The frame moved, and the manager may not tell the client (weston does not).
+  void FrameMoved();
   void Unmapped() { unmapped_ = true; }
 
  private:

@@ -186,6 +186,24 @@ std::optional<FrameExtents> ReadFrameExtents(const Connection& connection, ::Win
                       static_cast<int>(e[3])};
 }
 
+std::string WindowManagerName(const Connection& connection) {
+  const AtomSet& atoms = connection.Atoms();
+  const std::vector<long> check =
+      ReadLongs(connection, connection.Root(), atoms.NetSupportingWmCheck, XA_WINDOW);
+  if (check.empty()) return {};
+  ::Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(connection.Get(), static_cast<::Window>(check[0]), atoms.NetWmName, 0,
+                         LONG_MAX / 4, False, atoms.Utf8String, &type, &format, &count, &after,
+                         &data) != Success)
+    return {};
+  const XMemory<unsigned char> owned(data);
+  if (type != atoms.Utf8String || format != 8) return {};
+  return {reinterpret_cast<const char*>(data), count};
+}
+
 TWindowState ReadWindowState(const Connection& connection, ::Window window) {
   const AtomSet& atoms = connection.Atoms();
   const std::vector<long> wmState = ReadLongs(connection, window, atoms.WmState, atoms.WmState);

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "ui/Types.h"
@@ -36,6 +37,8 @@ void RaiseForUser(const Connection& connection, ::Window window);
 
 // Nothing while the window has none: the manager has yet to set them, or sets none.
 std::optional<FrameExtents> ReadFrameExtents(const Connection& connection, ::Window window);
+// The running EWMH manager's name, as it says it; empty without one.
+std::string WindowManagerName(const Connection& connection);
 TWindowState ReadWindowState(const Connection& connection, ::Window window);
 
 }  // namespace ui::x11

@@ -1,7 +1,10 @@
 #include "ui/x11/X11Window.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "ui/x11/Atoms.h"
 #include "ui/x11/WmProperties.h"
@@ -50,6 +53,41 @@ std::optional<FrameExtents> EstimateFrame(Connection& connection) {
   return frame;
 }
 
+// weston: its frame window holds a shadow this wide on every side of the frame it shows (its
+// theme's margin), and it sets no _NET_FRAME_EXTENTS.
+constexpr int kWestonShadow = 32;
+constexpr std::string_view kWestonName = "Weston WM";
+
+struct WindowGeometry {
+  int X = 0, Y = 0, Width = 0, Height = 0, Border = 0;
+};
+
+std::optional<WindowGeometry> GeometryOf(const Connection& connection, ::Window window) {
+  ::Window root = 0;
+  WindowGeometry g;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(connection.Get(), window, &root, &g.X, &g.Y, &width, &height, &border, &depth))
+    return std::nullopt;
+  g.Width = static_cast<int>(width);
+  g.Height = static_cast<int>(height);
+  g.Border = static_cast<int>(border);
+  return g;
+}
+
+// A manager that tells no extents: the frame is the window it put the client in, as toolkits
+// take it for such managers, less the shadow that weston's holds.
+std::optional<FrameExtents> ExtentsOfFrameWindow(const Connection& connection, ::Window client,
+                                                 ::Window frame) {
+  const std::optional<WindowGeometry> outer = GeometryOf(connection, frame);
+  const std::optional<WindowGeometry> inner = GeometryOf(connection, client);
+  if (!outer || !inner) return std::nullopt;
+  const int shadow = WindowManagerName(connection) == kWestonName ? kWestonShadow : 0;
+  const auto side = [&](int extent) { return std::max(extent + outer->Border - shadow, 0); };
+  const int left = inner->X + inner->Border, top = inner->Y + inner->Border;
+  return FrameExtents{side(left), side(outer->Width - inner->Width - left), side(top),
+                      side(outer->Height - inner->Height - top)};
+}
+
 }  // namespace
 
 X11Window::X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents& events,
@@ -63,6 +101,7 @@ X11Window::X11Window(Connection& connection, cairo::FontSet& fonts, WindowEvents
 }
 
 X11Window::~X11Window() {
+  if (followedFrame_ != None) connection_.Unfollow(followedFrame_);
   if (window_) connection_.Unregister(window_.get());
 }
 
@@ -106,6 +145,10 @@ void X11Window::Show() {
 }
 
 void X11Window::HandleEvent(const XEvent& event) {
+  if (event.xany.window != window_.get()) {
+    FrameChanged(event);
+    return;
+  }
   switch (event.type) {
     case Expose: {
       const XExposeEvent& e = event.xexpose;
@@ -145,11 +188,26 @@ void X11Window::HandleEvent(const XEvent& event) {
 
 void X11Window::Reparented(const XReparentEvent& event) {
   const bool intoFrame = event.parent != connection_.Root();
+  if (followedFrame_ != None) connection_.Unfollow(std::exchange(followedFrame_, None));
   std::optional<FrameExtents> frame = ReadFrameExtents(connection_, window_.get());
-  // A manager that never sets extents frames with none that count.
-  if (!frame && !connection_.WindowManagerSupports(connection_.Atoms().NetFrameExtents))
-    frame = FrameExtents{};
+  if (!frame && intoFrame &&
+      !connection_.WindowManagerSupports(connection_.Atoms().NetFrameExtents)) {
+    // weston moves its frame without a notice to the client, so the frame itself is followed.
+    followedFrame_ = event.parent;
+    connection_.Follow(followedFrame_, *this);
+    frame = ExtentsOfFrameWindow(connection_, window_.get(), event.parent)
+                .value_or(FrameExtents{});
+  }
   geometry_.Reparented(intoFrame, event.x, event.y, frame);
+}
+
+// The frame of a manager that tells the client nothing, followed for its moves.
+void X11Window::FrameChanged(const XEvent& event) {
+  if (event.type == ConfigureNotify) {
+    geometry_.FrameMoved();
+  } else if (event.type == DestroyNotify && event.xdestroywindow.window == followedFrame_) {
+    connection_.Unfollow(std::exchange(followedFrame_, None));
+  }
 }
 
 // Deleted, as a manager may do when it lets the window go, they are no frame at all.

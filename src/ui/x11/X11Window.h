@@ -68,6 +68,7 @@ class X11Window final : public NativeWindow,
 
   void Create();
   void Reparented(const XReparentEvent& event);
+  void FrameChanged(const XEvent& event);
   void PropertyChanged(const XPropertyEvent& event);
   void MessageReceived(const XClientMessageEvent& event);
   void ReportState();
@@ -79,6 +80,8 @@ class X11Window final : public NativeWindow,
   std::string caption_;
   GeometryNegotiation geometry_;
   WindowHandle window_;
+  // The frame of a manager that tells no extents, whose moves are followed; None without.
+  ::Window followedFrame_ = None;
   std::optional<Presenter> presenter_;
   TWindowState state_ = TWindowState::wsNormal;
 };
