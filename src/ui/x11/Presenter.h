@@ -64,6 +64,7 @@ class Presenter {
   BackBuffer top_;                  // the top layer's area only
   std::optional<TLayerPlan> kept_;  // the plan the base and the top were painted for
   PixelRect fitted_;                // the window's area the base was made for
+  int framesAtSize_ = 0;            // painted since then
   SyncCounter sync_;
   int width_;
   int height_;
