@@ -141,8 +141,9 @@ TRectF TControl::Clipped(const TRectF& area, const std::optional<TRectF>& clip) 
 }
 
 // A control with children, or one whose bounding box wastes little, is marked whole.
+// Unseen, no area is worked out: all of the window is painted once it shows.
 void TControl::MarkForRepaint() const {
-  if (!host_) return;
+  if (!host_ || host_->InvalidateAllIfUnseen(*this)) return;
   const TMatrix matrix = ClientMatrix();
   const float length = std::max(width_, height_);
   const float count = length / kCoverPiece;

@@ -22,6 +22,9 @@ class ControlHost {
   virtual void AddControl(TControl& control) = 0;
   // An area of the client (client units) that must be painted again because `source` changed.
   virtual void InvalidateArea(const TControl& source, const TRectF& area) = 0;
+  // While nobody can see the window, notes that `source` changed and has all of the client
+  // painted once the window shows, and returns true; otherwise does nothing and returns false.
+  virtual bool InvalidateAllIfUnseen(const TControl& source) = 0;
   virtual TLookColors LookColors() const = 0;
   virtual const std::string& DefaultFontFamily() const = 0;
 };

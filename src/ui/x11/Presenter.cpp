@@ -75,6 +75,12 @@ void Presenter::Invalidate(const TRectF& area) {
     dirty_.Add(Intersect(PixelsCovering(area, scale_), Whole()));
 }
 
+bool Presenter::InvalidateAllIfHidden() {
+  if (!Hidden()) return false;
+  unseen_ = UnitsOf(Whole(), scale_);
+  return true;
+}
+
 void Presenter::Exposed(const PixelRect& area) { dirty_.Add(Intersect(area, Whole())); }
 
 void Presenter::Configured(int width, int height) {

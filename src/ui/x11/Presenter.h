@@ -33,6 +33,8 @@ class Presenter {
   XID SyncCounterId() const { return sync_.Id(); }
 
   void Invalidate(const TRectF& area);
+  // While hidden, all of the window is painted once it shows; false when it is not hidden.
+  bool InvalidateAllIfHidden();
   void Exposed(const PixelRect& area);
   // Each configure notice, with the client size it gives.
   void Configured(int width, int height);
