@@ -114,6 +114,8 @@ class TControl : public TComponent {
   std::optional<TRectF> ParentsClip() const;
   static TRectF Clipped(const TRectF& area, const std::optional<TRectF>& clip);
   void Invalidate(const TRectF& area) const;
+  // The areas MarkForRepaint marks where the control stands now, into marked_.
+  void Cover() const;
   void Realign();
   void Attach(ControlHost& host);
 
@@ -127,6 +129,10 @@ class TControl : public TComponent {
   TPointF rotationCenter_{0.5F, 0.5F};
   TMatrix localMatrix_;
   mutable std::optional<TRectF> clientArea_;
+  // What MarkForRepaint marked last, while the control stands where it stood: the areas a
+  // turn marks after it are those the next turn marks before.
+  mutable std::vector<TRectF> marked_;
+  mutable bool markedHolds_ = false;
   TAlignLayout align_ = TAlignLayout::alNone;
   bool clipChildren_ = false;
 };

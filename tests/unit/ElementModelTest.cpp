@@ -133,6 +133,32 @@ TEST_F(ElementModel, ALongSlantedLineMarksPiecesAlongItself) {
   }
 }
 
+// What a turn marks after it is what the next one marks before, unless something moved the
+// control in between: its parent, or itself.
+TEST_F(ElementModel, ATurnMarksBeforeItWhereTheControlStandsAfterAnyMoveSinceTheLastTurn) {
+  line->SetRotationAngle(90);
+  const ui::TRectF turned = host.invalidated.at(1);
+  host.invalidated.clear();
+  line->SetRotationAngle(0);
+  EXPECT_EQ(host.invalidated.at(0), turned);
+
+  const struct {
+    const char* name;
+    std::function<void()> move;
+  } moves[] = {
+      {"the parent", [this] { panel->SetPositionX(5); }},
+      {"the control", [this] { line->SetPositionY(12); }},
+      {"the parent's clip", [this] { panel->SetClipChildren(true); }},
+  };
+  for (const auto& m : moves) {
+    m.move();
+    const ui::TRectF standing = line->ClientArea();
+    host.invalidated.clear();
+    line->SetRotationAngle(line->RotationAngle() + 10);
+    EXPECT_EQ(host.invalidated.at(0), standing) << m.name;
+  }
+}
+
 TEST_F(ElementModel, AClippingParentBoundsWhatItsChildrenMark) {
   panel->SetClipChildren(true);
   host.invalidated.clear();
