@@ -30,7 +30,7 @@ callgrind=(valgrind --tool=callgrind --callgrind-out-file="$profiles/callgrind.%
 instructions() {
   callgrind_control --dump "$1" >/dev/null 2>&1
   local dumps=("$profiles"/callgrind."$1".*)
-  awk '/^(summary|totals):/ {n = $2} END {print n}' "$(ls -t "${dumps[@]}" | head -1)"
+  awk '/^(summary|totals):/ {n = $2} END {print n}' "$(printf '%s\n' "${dumps[@]}" | sort -V | tail -1)"
 }
 cpu_ns() { awk '{print $1}' /proc/"$1"/schedstat; }
 
