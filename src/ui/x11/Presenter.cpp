@@ -117,7 +117,7 @@ void Presenter::PaintDue() {
 // is made again at the window's size.
 void Presenter::FitBuffers() {
   if (fitted_ == Whole()) {
-    if (++framesAtSize_ != kSettledFrames ||
+    if (framesAtSize_ == kSettledFrames || ++framesAtSize_ < kSettledFrames ||
         (base_.HeldWidth() <= width_ && base_.HeldHeight() <= height_))
       return;
     base_.Fit(Whole());
