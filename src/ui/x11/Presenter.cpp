@@ -1,6 +1,7 @@
 #include "ui/x11/Presenter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -181,14 +182,18 @@ void Presenter::PaintDirty() {
   dirty_.Clear();
 }
 
-// Kept at the largest area a frame needed, within the buffer's measure.
+// Kept at the largest area a frame needed, within the buffer's measure. Past that, it is made
+// as large as the measure allows in the area's proportions, so that the frames after it, of
+// a like shape as the second hand sweeps on, fit it too.
 bool Presenter::PlaceBuffer(const PixelRect& area) {
   if (buffer_.CanPaint() && buffer_.Direct()) return true;
   int width = SideFor(area.Width(), buffer_.HeldWidth());
   int height = SideFor(area.Height(), buffer_.HeldHeight());
   if (std::int64_t{width} * height > kBufferPixels) {
-    width = area.Width();
-    height = area.Height();
+    const double grow =
+        std::sqrt(static_cast<double>(kBufferPixels) / static_cast<double>(Pixels(area)));
+    width = std::clamp(static_cast<int>(area.Width() * grow), area.Width(), width_);
+    height = std::clamp(static_cast<int>(kBufferPixels / width), area.Height(), height_);
   }
   buffer_.Hold(area, width, height);
   if (!buffer_.CanPaint()) buffer_.FitWindow(Whole());
