@@ -116,9 +116,13 @@ TRectF TControl::ClientArea() const {
 }
 
 void TControl::ForgetAreas() {
-  for (TControl* up = parent_; up; up = up->parent_) up->clientArea_.reset();
+  for (TControl* up = parent_; up; up = up->parent_) {
+    up->clientArea_.reset();
+    up->markedHolds_ = false;
+  }
   const auto forget = [](const auto& self, TControl& control) -> void {
     control.clientArea_.reset();
+    control.markedHolds_ = false;
     for (TControl* child : control.children_) self(self, *child);
   };
   forget(forget, *this);
@@ -141,8 +145,18 @@ TRectF TControl::Clipped(const TRectF& area, const std::optional<TRectF>& clip) 
 }
 
 // A control with children, or one whose bounding box wastes little, is marked whole.
+// Unseen, no area is worked out: all of the window is painted once it shows.
 void TControl::MarkForRepaint() const {
-  if (!host_) return;
+  if (!host_ || host_->InvalidateAllIfUnseen(*this)) return;
+  if (!markedHolds_) {
+    marked_.clear();
+    Cover();
+    markedHolds_ = true;
+  }
+  for (const TRectF& area : marked_) Invalidate(area);
+}
+
+void TControl::Cover() const {
   const TMatrix matrix = ClientMatrix();
   const float length = std::max(width_, height_);
   const float count = length / kCoverPiece;
@@ -150,7 +164,7 @@ void TControl::MarkForRepaint() const {
   const int pieces = count >= 2 ? static_cast<int>(std::min(count, kMaxCoverPieces)) : 1;
   if (!children_.empty() || pieces <= 1 ||
       Area(matrix.MapBounds({0, 0, width_, height_})) <= 2 * width_ * height_) {
-    Invalidate(ClientArea());
+    marked_.push_back(ClientArea());
     return;
   }
   const bool alongWidth = width_ >= height_;
@@ -168,7 +182,7 @@ void TControl::MarkForRepaint() const {
     const std::array<TPointF, 2> end = across(to);
     const auto [left, right] = std::minmax({start[0].X, start[1].X, end[0].X, end[1].X});
     const auto [top, bottom] = std::minmax({start[0].Y, start[1].Y, end[0].Y, end[1].Y});
-    Invalidate(Clipped(Grow({left, top, right, bottom}, kAntialiasMargin), clip));
+    marked_.push_back(Clipped(Grow({left, top, right, bottom}, kAntialiasMargin), clip));
     start = end;
   }
 }

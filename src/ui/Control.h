@@ -22,6 +22,9 @@ class ControlHost {
   virtual void AddControl(TControl& control) = 0;
   // An area of the client (client units) that must be painted again because `source` changed.
   virtual void InvalidateArea(const TControl& source, const TRectF& area) = 0;
+  // While nobody can see the window, notes that `source` changed and has all of the client
+  // painted once the window shows, and returns true; otherwise does nothing and returns false.
+  virtual bool InvalidateAllIfUnseen(const TControl& source) = 0;
   virtual TLookColors LookColors() const = 0;
   virtual const std::string& DefaultFontFamily() const = 0;
 };
@@ -111,6 +114,8 @@ class TControl : public TComponent {
   std::optional<TRectF> ParentsClip() const;
   static TRectF Clipped(const TRectF& area, const std::optional<TRectF>& clip);
   void Invalidate(const TRectF& area) const;
+  // The areas MarkForRepaint marks where the control stands now, into marked_.
+  void Cover() const;
   void Realign();
   void Attach(ControlHost& host);
 
@@ -124,6 +129,10 @@ class TControl : public TComponent {
   TPointF rotationCenter_{0.5F, 0.5F};
   TMatrix localMatrix_;
   mutable std::optional<TRectF> clientArea_;
+  // What MarkForRepaint marked last, while the control stands where it stood: the areas a
+  // turn marks after it are those the next turn marks before.
+  mutable std::vector<TRectF> marked_;
+  mutable bool markedHolds_ = false;
   TAlignLayout align_ = TAlignLayout::alNone;
   bool clipChildren_ = false;
 };

@@ -207,9 +207,19 @@ void TForm::AddControl(TControl& control) {
 }
 
 // A change outside loading and layouts is the control's own, as a hand's turn is.
-void TForm::InvalidateArea(const TControl& source, const TRectF& area) {
+void TForm::NoteChange(const TControl& source) {
   if (!loading_ && layouts_ == 0) layers_.ChangedOutsideLayout(source);
+}
+
+void TForm::InvalidateArea(const TControl& source, const TRectF& area) {
+  NoteChange(source);
   native_->Invalidate(area);
+}
+
+bool TForm::InvalidateAllIfUnseen(const TControl& source) {
+  if (!native_->InvalidateAllIfUnseen()) return false;
+  NoteChange(source);
+  return true;
 }
 
 }  // namespace ui

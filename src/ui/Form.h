@@ -98,6 +98,8 @@ class TForm : public TComponent, public ControlHost, private WindowEvents {
 
   void AddControl(TControl& control) override;
   void InvalidateArea(const TControl& source, const TRectF& area) override;
+  bool InvalidateAllIfUnseen(const TControl& source) override;
+  void NoteChange(const TControl& source);
   TLookColors LookColors() const override { return ColorsOf(look_); }
   const std::string& DefaultFontFamily() const override { return fontFamily_; }
 

@@ -57,6 +57,9 @@ class NativeWindow {
   virtual void Show() = 0;
   // Marks an area of the client (client units) for repainting when the system asks.
   virtual void Invalidate(const TRectF& area) = 0;
+  // While nobody can see the window, marks all of it to be painted once it shows and returns
+  // true; a window that is painted whether seen or not returns false.
+  virtual bool InvalidateAllIfUnseen() { return false; }
   virtual TextMeasurer& Measurer() = 0;
 };
 

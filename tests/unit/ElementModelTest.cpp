@@ -15,11 +15,17 @@ namespace {
 // A form that only notes what its controls mark for repainting.
 struct NotingHost : ui::ControlHost {
   std::vector<ui::TRectF> invalidated;
+  bool unseen = false;
+  std::vector<const ui::TControl*> changedUnseen;
   std::string family = "Sans";
 
   void AddControl(ui::TControl&) override {}
   void InvalidateArea(const ui::TControl&, const ui::TRectF& area) override {
     invalidated.push_back(area);
+  }
+  bool InvalidateAllIfUnseen(const ui::TControl& source) override {
+    if (unseen) changedUnseen.push_back(&source);
+    return unseen;
   }
   ui::TLookColors LookColors() const override { return ui::ColorsOf(ui::TLook::win8style); }
   const std::string& DefaultFontFamily() const override { return family; }
@@ -127,6 +133,32 @@ TEST_F(ElementModel, ALongSlantedLineMarksPiecesAlongItself) {
   }
 }
 
+// What a turn marks after it is what the next one marks before, unless something moved the
+// control in between: its parent, or itself.
+TEST_F(ElementModel, ATurnMarksBeforeItWhereTheControlStandsAfterAnyMoveSinceTheLastTurn) {
+  line->SetRotationAngle(90);
+  const ui::TRectF turned = host.invalidated.at(1);
+  host.invalidated.clear();
+  line->SetRotationAngle(0);
+  EXPECT_EQ(host.invalidated.at(0), turned);
+
+  const struct {
+    const char* name;
+    std::function<void()> move;
+  } moves[] = {
+      {"the parent", [this] { panel->SetPositionX(5); }},
+      {"the control", [this] { line->SetPositionY(12); }},
+      {"the parent's clip", [this] { panel->SetClipChildren(true); }},
+  };
+  for (const auto& m : moves) {
+    m.move();
+    const ui::TRectF standing = line->ClientArea();
+    host.invalidated.clear();
+    line->SetRotationAngle(line->RotationAngle() + 10);
+    EXPECT_EQ(host.invalidated.at(0), standing) << m.name;
+  }
+}
+
 TEST_F(ElementModel, AClippingParentBoundsWhatItsChildrenMark) {
   panel->SetClipChildren(true);
   host.invalidated.clear();
@@ -140,6 +172,15 @@ TEST_F(ElementModel, ANonClippingParentCoversItsChildren) {
   EXPECT_EQ(panel->ClientArea(), (ui::TRectF{-1, -1, 111, 101}));
   panel->SetClipChildren(true);
   EXPECT_EQ(panel->ClientArea(), (ui::TRectF{-1, -1, 101, 101}));
+}
+
+// A window nobody sees is painted whole once it shows: a turn tells the host which control
+// changed, before and after, and works out no area.
+TEST_F(ElementModel, ATurnWhileTheWindowIsUnseenMarksNoAreaButTellsWhatChanged) {
+  host.unseen = true;
+  line->SetRotationAngle(30);
+  EXPECT_TRUE(host.invalidated.empty());
+  EXPECT_EQ(host.changedUnseen, (std::vector<const ui::TControl*>{line, line}));
 }
 
 TEST_F(ElementModel, NothingIsMarkedBeforeTheControlSitsOnAForm) {

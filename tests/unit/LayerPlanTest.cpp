@@ -15,6 +15,7 @@ struct QuietHost : ui::ControlHost {
   std::string family = "Sans";
   void AddControl(ui::TControl&) override {}
   void InvalidateArea(const ui::TControl&, const ui::TRectF&) override {}
+  bool InvalidateAllIfUnseen(const ui::TControl&) override { return false; }
   ui::TLookColors LookColors() const override { return ui::ColorsOf(ui::TLook::win8style); }
   const std::string& DefaultFontFamily() const override { return family; }
 };

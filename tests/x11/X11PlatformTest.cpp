@@ -289,6 +289,23 @@ TEST_F(WindowManagerActions, MinimiseIsReported) {
   EXPECT_EQ(events.states.back(), TWindowState::wsMinimized);
 }
 
+// A window nobody sees takes any change as all of it, painted once it shows; a seen one
+// leaves the areas to the caller.
+TEST_F(WindowManagerActions, OnlyAWindowNobodySeesTakesAChangeAsAllOfIt) {
+  RunFor(100ms);
+  EXPECT_FALSE(window->InvalidateAllIfUnseen());
+  XIconifyWindow(display.get(), id, DefaultScreen(display.get()));
+  XFlush(display.get());
+  ASSERT_TRUE(RunUntil([&] { return window->InvalidateAllIfUnseen(); }));
+  events.painted.clear();
+  RunFor(200ms);
+  EXPECT_TRUE(events.painted.empty());
+  XMapWindow(display.get(), id);
+  XFlush(display.get());
+  ASSERT_TRUE(RunUntil([&] { return !events.painted.empty(); }));
+  EXPECT_FALSE(window->InvalidateAllIfUnseen());
+}
+
 // What a compositing manager does while the user resizes: a number, then the new size; the
 // counter takes the number once the new size is drawn.
 TEST_F(WindowManagerActions, ASyncRequestIsAnsweredOnceTheNewSizeIsDrawn) {

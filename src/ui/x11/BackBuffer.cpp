@@ -3,6 +3,7 @@
 #include <cairo-xlib-xrender.h>
 #include <cairo-xlib.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "ui/x11/CheckedPixmap.h"
@@ -40,6 +41,8 @@ bool BackBuffer::AllocatePixmap(int width, int height) {
       std::int64_t{4} * DisplayWidth(display_, screen) * DisplayHeight(display_, screen);
   if (std::int64_t{width} * height > budget) return false;
   pixmap_ = CreateCheckedPixmap(display_, window_, depth_, width, height);
+  heldWidth_ = width;
+  heldHeight_ = height;
   return static_cast<bool>(pixmap_);
 }
 
@@ -54,32 +57,49 @@ void BackBuffer::Release() {
 }
 
 void BackBuffer::Fit(const PixelRect& area) {
-  if (Fits(area) && !Direct()) return;
+  if (Holds(area) && area.Width() == heldWidth_ && area.Height() == heldHeight_) {
+    MoveTo(area);
+    return;
+  }
   Release();
   area_ = area;
-  if (AllocatePixmap(area.Width(), area.Height())) MakeCanvas(pixmap_.get());
+  if (AllocatePixmap(area.Width(), area.Height()))
+    MakeCanvas(pixmap_.get(), area.Width(), area.Height());
+}
+
+void BackBuffer::Hold(const PixelRect& area, int width, int height) {
+  if (Holds(area)) {
+    MoveTo(area);
+    return;
+  }
+  Release();
+  area_ = area;
+  // The room to spare is given up before the area itself.
+  if (AllocatePixmap(std::max(width, area.Width()), std::max(height, area.Height())) ||
+      AllocatePixmap(area.Width(), area.Height()))
+    MakeCanvas(pixmap_.get(), heldWidth_, heldHeight_);
 }
 
 void BackBuffer::FitWindow(const PixelRect& whole) {
-  if (Fits(whole) && Direct()) return;
+  if (CanPaint() && Direct() && area_ == whole) return;
   Release();
   area_ = whole;
-  MakeCanvas(window_);
+  MakeCanvas(window_, whole.Width(), whole.Height());
 }
 
-void BackBuffer::MakeCanvas(::Drawable target) {
+void BackBuffer::MakeCanvas(::Drawable target, int width, int height) {
   XRenderPictFormat* format = Format();
   if (format == nullptr) return;
-  surface_ = CreateSurface(target, *format);
+  surface_ = CreateSurface(target, *format, width, height);
   if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) return;
   cairo_surface_set_device_scale(surface_.get(), scale_, scale_);
   cairo_surface_set_device_offset(surface_.get(), -area_.Left, -area_.Top);
   canvas_.emplace(display_, target, *format, *surface_, fonts_, scale_, area_);
 }
 
-void BackBuffer::MoveTo(int left, int top) {
-  area_ = {left, top, left + area_.Width(), top + area_.Height()};
-  cairo_surface_set_device_offset(surface_.get(), -left, -top);
+void BackBuffer::MoveTo(const PixelRect& area) {
+  area_ = area;
+  cairo_surface_set_device_offset(surface_.get(), -area.Left, -area.Top);
   canvas_->MoveTo(area_);
 }
 
@@ -89,13 +109,14 @@ XRenderPictFormat* BackBuffer::Format() const {
   return XRenderFindStandardFormat(display_, PictStandardARGB32);
 }
 
-cairo::SurfacePtr BackBuffer::CreateSurface(::Drawable target, XRenderPictFormat& format) const {
+cairo::SurfacePtr BackBuffer::CreateSurface(::Drawable target, XRenderPictFormat& format,
+                                             int width, int height) const {
   const int screen = DefaultScreen(display_);
   if (content_ == Content::Opaque)
     return cairo::SurfacePtr(cairo_xlib_surface_create(
-        display_, target, DefaultVisual(display_, screen), area_.Width(), area_.Height()));
+        display_, target, DefaultVisual(display_, screen), width, height));
   return cairo::SurfacePtr(cairo_xlib_surface_create_with_xrender_format(
-      display_, target, ScreenOfDisplay(display_, screen), &format, area_.Width(), area_.Height()));
+      display_, target, ScreenOfDisplay(display_, screen), &format, width, height));
 }
 
 void BackBuffer::CopyToWindow(std::span<const PixelRect> area) {

@@ -31,20 +31,22 @@ class BackBuffer {
   BackBuffer(const BackBuffer&) = delete;
   BackBuffer& operator=(const BackBuffer&) = delete;
 
-  // Whether the buffer stands for this area of the window already.
-  bool Fits(const PixelRect& area) const { return surface_ && area == area_; }
-  // Makes the buffer anew for an area of the window, holding nothing yet, unless it Fits.
-  // A size the server refuses or Cairo cannot draw at leaves no painter; the next size is
-  // tried afresh.
+  // Makes the buffer anew for an area of the window, on a pixmap of just its size, holding
+  // nothing yet; one of that size already is only moved there. A size the server refuses or
+  // Cairo cannot draw at leaves no painter; the next size is tried afresh.
   void Fit(const PixelRect& area);
+  // Stands for `area` on the pixmap it has where that is large enough, moved there; otherwise
+  // makes one anew of `width` × `height` pixels (at least the area's size), holding nothing yet.
+  void Hold(const PixelRect& area, int width, int height);
   // Draws straight onto the window instead, `whole` being all of it; opaque buffers only.
   void FitWindow(const PixelRect& whole);
-  // Moves the area the buffer stands for, keeping its size and its pixmap.
-  void MoveTo(int left, int top);
   bool CanPaint() const { return canvas_.has_value(); }
   // Drawing goes straight to the window, so exposed parts must be painted, not copied.
   bool Direct() const { return !pixmap_; }
   const PixelRect& Area() const { return area_; }
+  // The pixmap's size, which may be larger than the area; 0 without one.
+  int HeldWidth() const { return pixmap_ ? heldWidth_ : 0; }
+  int HeldHeight() const { return pixmap_ ? heldHeight_ : 0; }
   // In device-independent units: the surface carries the desktop's scale.
   XRenderCanvas& Painter() { return *canvas_; }
   // In one request; more than one rectangle under a clip by them.
@@ -53,12 +55,18 @@ class BackBuffer {
   void Release();
 
  private:
+  bool Holds(const PixelRect& area) const {
+    return CanPaint() && !Direct() && area.Width() <= heldWidth_ && area.Height() <= heldHeight_;
+  }
+  void MoveTo(const PixelRect& area);
   // False when the server refuses, or the pixmap would be out of all measure to the screen.
   bool AllocatePixmap(int width, int height);
-  void MakeCanvas(::Drawable target);
+  // On `target`, of width × height pixels.
+  void MakeCanvas(::Drawable target, int width, int height);
   // In the buffer's format, or none on a server without XRender's ARGB32 format.
   XRenderPictFormat* Format() const;
-  cairo::SurfacePtr CreateSurface(::Drawable target, XRenderPictFormat& format) const;
+  cairo::SurfacePtr CreateSurface(::Drawable target, XRenderPictFormat& format, int width,
+                                  int height) const;
 
   Display* display_;
   ::Window window_;
@@ -70,6 +78,8 @@ class BackBuffer {
   GcHandle clippedGc_;  // its clip set for each copy of several rectangles
   PixelRect area_;
   PixmapHandle pixmap_;
+  int heldWidth_ = 0;
+  int heldHeight_ = 0;
   cairo::SurfacePtr surface_;
   std::optional<XRenderCanvas> canvas_;
   std::vector<XRectangle> copied_;

@@ -1,6 +1,7 @@
 #include "ui/x11/Presenter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,18 @@ constexpr std::int64_t kBufferPixels = std::int64_t{1} << 19;
 
 std::int64_t Pixels(const PixelRect& r) { return std::int64_t{r.Width()} * r.Height(); }
 
+// A side of a pixmap that is to hold `needed` pixels: the one it has where that is enough, or
+// else, once it has one, an eighth more than needed, so that a window dragged larger does not
+// need a new pixmap at every step.
+int SideFor(int needed, int held) {
+  if (needed <= held) return held;
+  return held == 0 ? needed : needed + needed / 8;
+}
+
+// Frames drawn at one size before the base, kept at the largest size of a drag, is made again
+// at the window's: at two ticks a second, a drag has ended by then.
+constexpr int kSettledFrames = 4;
+
 }  // namespace
 
 Presenter::Presenter(const Connection& connection, ::Window window, cairo::FontSet& fonts,
@@ -61,6 +74,12 @@ void Presenter::Invalidate(const TRectF& area) {
     unseen_ = Union(unseen_, area);
   else
     dirty_.Add(Intersect(PixelsCovering(area, scale_), Whole()));
+}
+
+bool Presenter::InvalidateAllIfHidden() {
+  if (!Hidden()) return false;
+  unseen_ = UnitsOf(Whole(), scale_);
+  return true;
 }
 
 void Presenter::Exposed(const PixelRect& area) { dirty_.Add(Intersect(area, Whole())); }
@@ -94,14 +113,25 @@ void Presenter::PaintDue() {
   if (tracePaint_ && !copied_.empty()) TraceCopies(copied_);
 }
 
+// While the window is resized the pixmaps are kept at the largest size it has had, as making
+// a pixmap costs the server its clearing; once the size has held for a few frames, the base
+// is made again at the window's size.
 void Presenter::FitBuffers() {
-  if (fitted_ == Whole()) return;
-  fitted_ = Whole();
-  dirty_.Clear();
-  dirty_.Add(Whole());
+  if (fitted_ == Whole()) {
+    if (framesAtSize_ == kSettledFrames || ++framesAtSize_ < kSettledFrames ||
+        (base_.HeldWidth() <= width_ && base_.HeldHeight() <= height_))
+      return;
+    base_.Fit(Whole());
+    top_.Release();
+  } else {
+    fitted_ = Whole();
+    framesAtSize_ = 0;
+    dirty_.Clear();
+    dirty_.Add(Whole());
+    if (buffer_.Direct()) buffer_.Release();
+    base_.Hold(Whole(), SideFor(width_, base_.HeldWidth()), SideFor(height_, base_.HeldHeight()));
+  }
   kept_.reset();
-  buffer_.Release();
-  base_.Fit(Whole());
   // Without a base each piece would paint all the face: the window is drawn on directly, the
   // server clipping to what shows.
   if (!base_.CanPaint()) buffer_.FitWindow(Whole());
@@ -152,21 +182,20 @@ void Presenter::PaintDirty() {
   dirty_.Clear();
 }
 
-// Kept at the largest area a frame needed, within the buffer's measure and the window's.
+// Kept at the largest area a frame needed, within the buffer's measure. Past that, it is made
+// as large as the measure allows in the area's proportions, so that the frames after it, of
+// a like shape as the second hand sweeps on, fit it too.
 bool Presenter::PlaceBuffer(const PixelRect& area) {
-  const PixelRect& held = buffer_.Area();
-  if (buffer_.CanPaint()) {
-    if (buffer_.Direct()) return true;
-    if (area.Width() <= held.Width() && area.Height() <= held.Height()) {
-      buffer_.MoveTo(area.Left, area.Top);
-      return true;
-    }
+  if (buffer_.CanPaint() && buffer_.Direct()) return true;
+  int width = SideFor(area.Width(), buffer_.HeldWidth());
+  int height = SideFor(area.Height(), buffer_.HeldHeight());
+  if (std::int64_t{width} * height > kBufferPixels) {
+    const double grow =
+        std::sqrt(static_cast<double>(kBufferPixels) / static_cast<double>(Pixels(area)));
+    width = std::clamp(static_cast<int>(area.Width() * grow), area.Width(), width_);
+    height = std::clamp(static_cast<int>(kBufferPixels / width), area.Height(), height_);
   }
-  PixelRect grown{area.Left, area.Top,
-                  area.Left + std::min(std::max(area.Width(), held.Width()), width_),
-                  area.Top + std::min(std::max(area.Height(), held.Height()), height_)};
-  if (Pixels(grown) > kBufferPixels) grown = area;
-  buffer_.Fit(grown);
+  buffer_.Hold(area, width, height);
   if (!buffer_.CanPaint()) buffer_.FitWindow(Whole());
   return buffer_.CanPaint();
 }
@@ -203,7 +232,7 @@ void Presenter::PaintLayers(const TLayerPlan& plan) {
     top_.Release();
     return;
   }
-  top_.Fit(top);
+  top_.Hold(top, SideFor(top.Width(), top_.HeldWidth()), SideFor(top.Height(), top_.HeldHeight()));
   if (!top_.CanPaint()) return;
   top_.Painter().Clear();
   events_.Paint(top_.Painter(), UnitsOf(top, scale_), plan.Top());

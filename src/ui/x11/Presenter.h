@@ -33,6 +33,8 @@ class Presenter {
   XID SyncCounterId() const { return sync_.Id(); }
 
   void Invalidate(const TRectF& area);
+  // While hidden, all of the window is painted once it shows; false when it is not hidden.
+  bool InvalidateAllIfHidden();
   void Exposed(const PixelRect& area);
   // Each configure notice, with the client size it gives.
   void Configured(int width, int height);
@@ -64,6 +66,7 @@ class Presenter {
   BackBuffer top_;                  // the top layer's area only
   std::optional<TLayerPlan> kept_;  // the plan the base and the top were painted for
   PixelRect fitted_;                // the window's area the base was made for
+  int framesAtSize_ = 0;            // painted since then
   SyncCounter sync_;
   int width_;
   int height_;

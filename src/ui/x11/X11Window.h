@@ -43,6 +43,9 @@ class X11Window final : public NativeWindow,
   }
   TSizeF ClientSize() const override;
   void Show() override;
+  bool InvalidateAllIfUnseen() override {
+    return presenter_ && presenter_->InvalidateAllIfHidden();
+  }
   void Invalidate(const TRectF& area) override {
     if (presenter_) presenter_->Invalidate(area);
   }

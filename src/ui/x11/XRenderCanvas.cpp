@@ -108,6 +108,7 @@ DevicePoint XRenderCanvas::PixelOf(double x, double y) const {
 
 void XRenderCanvas::MoveTo(const PixelRect& area) {
   area_ = area;
+  states_.front().Box = {0, 0, static_cast<double>(area.Width()), static_cast<double>(area.Height())};
   copiesFor_.reset();
 }
 

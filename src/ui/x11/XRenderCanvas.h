@@ -58,7 +58,7 @@ class XRenderCanvas final : public Canvas {
   void ComposePixels(const XRenderCanvas& source);
   // Makes what lies within the clip transparent.
   void Clear();
-  // The drawable stands for another area of the window, of the same size; between paints only.
+  // The drawable stands for another area of the window, one it holds; between paints only.
   void MoveTo(const PixelRect& area);
 
  private:
