@@ -17,7 +17,7 @@
 #include <limits>
 #include <numbers>
 
-#include "ui/x11/LineTrapezoids.h"
+#include "ui/x11/render/LineTrapezoids.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/x11/BackBuffer.h"
+#include "ui/x11/render/BackBuffer.h"
 
 namespace ui::x11 {
 namespace {

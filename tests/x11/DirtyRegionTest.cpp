@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ui/x11/DirtyRegion.h"
+#include "ui/x11/render/DirtyRegion.h"
 
 namespace ui::x11 {
 namespace {

@@ -1,6 +1,6 @@
 // A line's rectangle cut to a box, as trapezoids: they cover what lies within the box, no
 // more, and no point of theirs lies outside it.
-#include "ui/x11/LineTrapezoids.h"
+#include "ui/x11/render/LineTrapezoids.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "ui/cairo/CairoCanvas.h"
-#include "ui/x11/XRenderCanvas.h"
+#include "ui/x11/render/XRenderCanvas.h"
 
 namespace ui::x11 {
 namespace {

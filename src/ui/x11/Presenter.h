@@ -8,9 +8,9 @@
 #include "ui/PixelRect.h"
 #include "ui/Platform.h"
 #include "ui/cairo/FontSet.h"
-#include "ui/x11/BackBuffer.h"
+#include "ui/x11/render/BackBuffer.h"
 #include "ui/x11/Connection.h"
-#include "ui/x11/DirtyRegion.h"
+#include "ui/x11/render/DirtyRegion.h"
 #include "ui/x11/SyncCounter.h"
 
 namespace ui::x11 {

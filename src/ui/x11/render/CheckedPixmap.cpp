@@ -1,4 +1,4 @@
-#include "ui/x11/CheckedPixmap.h"
+#include "ui/x11/render/CheckedPixmap.h"
 
 #include <X11/Xlib-xcb.h>
 #include <xcb/xcb.h>

@@ -1,9 +1,9 @@
-#include "ui/x11/LineMasks.h"
+#include "ui/x11/render/LineMasks.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "ui/x11/CheckedPixmap.h"
+#include "ui/x11/render/CheckedPixmap.h"
 
 namespace ui::x11 {
 

@@ -1,4 +1,4 @@
-#include "ui/x11/LineTrapezoids.h"
+#include "ui/x11/render/LineTrapezoids.h"
 
 #include <algorithm>
 #include <limits>

@@ -12,8 +12,8 @@
 #include "ui/Canvas.h"
 #include "ui/PixelRect.h"
 #include "ui/cairo/CairoCanvas.h"
-#include "ui/x11/LineMasks.h"
-#include "ui/x11/LineTrapezoids.h"
+#include "ui/x11/render/LineMasks.h"
+#include "ui/x11/render/LineTrapezoids.h"
 #include "ui/x11/XHandles.h"
 
 namespace ui::x11 {

@@ -1,4 +1,4 @@
-#include "ui/x11/DirtyRegion.h"
+#include "ui/x11/render/DirtyRegion.h"
 
 #include <algorithm>
 #include <cstdint>

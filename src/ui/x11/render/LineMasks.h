@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/PixelRect.h"
-#include "ui/x11/LineTrapezoids.h"
+#include "ui/x11/render/LineTrapezoids.h"
 #include "ui/x11/XHandles.h"
 
 namespace ui::x11 {

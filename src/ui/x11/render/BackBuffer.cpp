@@ -1,4 +1,4 @@
-#include "ui/x11/BackBuffer.h"
+#include "ui/x11/render/BackBuffer.h"
 
 #include <cairo-xlib-xrender.h>
 #include <cairo-xlib.h>
@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "ui/x11/CheckedPixmap.h"
-#include "ui/x11/XRectangle.h"
+#include "ui/x11/render/CheckedPixmap.h"
+#include "ui/x11/render/XRectangle.h"
 
 namespace ui::x11 {
 

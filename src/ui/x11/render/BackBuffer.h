@@ -10,7 +10,7 @@
 #include "ui/cairo/CairoHandles.h"
 #include "ui/cairo/FontSet.h"
 #include "ui/x11/XHandles.h"
-#include "ui/x11/XRenderCanvas.h"
+#include "ui/x11/render/XRenderCanvas.h"
 
 namespace ui::x11 {
 

@@ -1,11 +1,11 @@
-#include "ui/x11/XRenderCanvas.h"
+#include "ui/x11/render/XRenderCanvas.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 
-#include "ui/x11/XRectangle.h"
+#include "ui/x11/render/XRectangle.h"
 
 namespace ui::x11 {
 
