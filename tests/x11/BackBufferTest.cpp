@@ -8,7 +8,9 @@
 #include <X11/Xutil.h>
 // clang-format on
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "ui/x11/render/BackBuffer.h"
@@ -28,7 +30,15 @@ class BackBufferTest : public ::testing::Test {
     d = display.get();
     window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 300, 200, 0, 0, 0);
     XMapWindow(d, window);
-    XSync(d, False);
+    // The window manager maps it in a frame of its own, in its own time; the server reads a
+    // window's pixels only once it shows.
+    XWindowAttributes attributes{};
+    for (int tries = 0; tries < 5000; ++tries) {
+      XGetWindowAttributes(d, window, &attributes);
+      if (attributes.map_state == IsViewable) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(attributes.map_state, IsViewable);
   }
   void TearDown() override {
     if (d != nullptr) XDestroyWindow(d, window);
