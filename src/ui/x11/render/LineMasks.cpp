@@ -36,7 +36,7 @@ const LineMasks::Mask* LineMasks::Find(const LineCorners& corners) {
   return &kept_.front();
 }
 
-bool LineMasks::SeenBefore(const LineCorners& corners) {
+bool LineMasks::NoteUnmasked(const LineCorners& corners) {
   const auto seen = std::ranges::find(seen_, corners);
   if (seen != seen_.end()) {
     seen_.erase(seen);

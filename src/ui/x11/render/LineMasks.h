@@ -3,7 +3,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrender.h>
 
-#include <array>
 #include <vector>
 
 #include "ui/PixelRect.h"
@@ -11,9 +10,6 @@
 #include "ui/x11/XHandles.h"
 
 namespace ui::x11 {
-
-// A line's rectangle, as the canvas cuts it into trapezoids.
-using LineCorners = std::array<DevicePoint, 4>;
 
 // The coverage of lines that stand still while others move, kept on the server: a line drawn
 // again where it stood takes one composite through its mask, not its trapezoids rasterised
@@ -34,8 +30,9 @@ class LineMasks {
 
   // The line's mask, if it is kept.
   const Mask* Find(const LineCorners& corners);
-  // Notes a line drawn without a mask: whether it is one of the last few such lines.
-  bool SeenBefore(const LineCorners& corners);
+  // Notes a line drawn without a mask, and tells whether it is one of the last few so noted
+  // (which it is then no longer: it is to be kept).
+  bool NoteUnmasked(const LineCorners& corners);
   // A transparent mask over `area` for the line, to be drawn into; none when the server has
   // no room for it.
   const Mask* Keep(const LineCorners& corners, const PixelRect& area);

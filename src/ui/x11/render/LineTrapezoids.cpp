@@ -36,7 +36,7 @@ Polygon ClipBy(const Polygon& polygon, Inside inside, Cross cross) {
 
 // Cut by the box's left and right sides only: its top and bottom become the heights the
 // trapezoids are taken between, which costs far less than cutting the polygon by them too.
-Polygon ClipAcross(const std::array<DevicePoint, 4>& corners, const DeviceBox& box) {
+Polygon ClipAcross(const LineCorners& corners, const DeviceBox& box) {
   Polygon polygon;
   for (const DevicePoint& p : corners) polygon.Add(p);
   const auto atX = [](double x) {
@@ -74,7 +74,7 @@ Span SpanAt(const Polygon& polygon, double y) {
 
 }  // namespace
 
-Trapezoids TrapezoidsWithin(const std::array<DevicePoint, 4>& corners, const DeviceBox& box) {
+Trapezoids TrapezoidsWithin(const LineCorners& corners, const DeviceBox& box) {
   const Polygon polygon = ClipAcross(corners, box);
   Trapezoids result;
   if (polygon.Count <= 2) return result;

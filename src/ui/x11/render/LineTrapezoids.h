@@ -15,6 +15,9 @@ struct DeviceBox {
   double Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
+// A line's rectangle, as the canvas cuts it into trapezoids.
+using LineCorners = std::array<DevicePoint, 4>;
+
 // A trapezoid with horizontal top and bottom, given by the x of its left and right edges at both.
 struct Trapezoid {
   double Top = 0, Bottom = 0;
@@ -30,6 +33,6 @@ struct Trapezoids {
 
 // What lies within `box` of the convex quadrilateral `corners` (in order around it), as
 // trapezoids one above the other, each between two heights of the corners of that part.
-Trapezoids TrapezoidsWithin(const std::array<DevicePoint, 4>& corners, const DeviceBox& box);
+Trapezoids TrapezoidsWithin(const LineCorners& corners, const DeviceBox& box);
 
 }  // namespace ui::x11

@@ -85,7 +85,21 @@ class XRenderCanvas final : public Canvas {
     std::optional<Region> Window;
   };
 
+  // Where a line's bands go: from row `Top` to `Bottom`, within `Clip`, and to the rectangles
+  // of the region near the line, in `near_`, when `ToNear`; drawn with `Op` from `Source` onto
+  // `Target`.
+  struct Bands {
+    DeviceBox Clip;
+    double Top = 0, Bottom = 0;
+    bool ToNear = false;
+    int Op = 0;
+    ::Picture Source = 0, Target = 0;
+  };
+
   State& Current() { return states_.back(); }
+  std::span<const PixelRect> RectanglesOf(const Region& region) const {
+    return {regions_.data() + region.Begin, region.End - region.Begin};
+  }
   // In the window's pixels, and in the drawable's.
   DevicePoint WindowPixelOf(double x, double y) const;
   DevicePoint PixelOf(double x, double y) const;
@@ -98,52 +112,48 @@ class XRenderCanvas final : public Canvas {
   void ThroughCairo(Draw&& draw);
   // Whether any rectangle of the region meets the rectangle of the window's pixels.
   bool RegionMeets(const PixelRect& window) const;
-  // The region's rectangles that meet the box, into near_ from the top down, in the
-  // drawable's pixels; and what they cover together.
-  PixelRect Near(const DeviceBox& box);
-  // Those of near_ that meet the box, into meeting_; and what they cover of it.
-  DeviceBox Meeting(const DeviceBox& box);
   // Through the line's kept mask, found by its corners in the window's pixels; false when it
   // has none and is not to be kept now. `bounds` in the drawable's pixels.
   bool DrawKept(const LineCorners& window, const DeviceBox& bounds, TAlphaColor color);
   // The line rasterised whole into a new kept mask; none when the server has no room for it.
   const LineMasks::Mask* MakeMask(const LineCorners& window);
-  void SendBands(const LineCorners& corners, const DeviceBox& clip, double top, double bottom,
-                 bool inRegion, int op, ::Picture source, ::Picture target);
+  void SendBands(const LineCorners& corners, const Bands& bands);
   // Cairo's requests and ours go to the server in the order they were made.
   void BeforeOwnRequest();
-  // The picture for copies, held to the current state's region.
-  ::Picture ClippedForCopies();
-  // What the clip of copies_ was worked out for: a region and the clip's whole pixels.
-  struct CopiesClip {
+  // The picture for what is drawn by whole pixels (copies, kept lines, clearing), held to the
+  // current state's region.
+  ::Picture ClippedToRegion();
+  // What the clip of regionClipped_ was worked out for: a region and the clip's whole pixels.
+  struct RegionClip {
     Region Window;
     PixelRect Covered;
-    friend bool operator==(const CopiesClip&, const CopiesClip&) = default;
+    friend bool operator==(const RegionClip&, const RegionClip&) = default;
   };
   // Gives a picture a clip, unless it has that one already.
-  void SetClip(::Picture picture, std::optional<std::vector<XRectangle>>& sent,
-               const std::vector<XRectangle>& wanted);
+  void SetClip(::Picture picture, std::optional<std::vector<PixelRect>>& sent,
+               const std::vector<PixelRect>& wanted);
 
   Display* display_;
   cairo_surface_t& surface_;
   cairo::CairoCanvas cairo_;
   double scale_;
   PixelRect area_;
-  PictureHandle picture_;  // unclipped: lines are cut to their bands exactly
-  PictureHandle copies_;   // under the region's clip
-  PictureHandle banded_;   // a line's band that meets more than one rectangle, under theirs
+  PictureHandle picture_;        // unclipped: lines are cut to their bands exactly
+  PictureHandle regionClipped_;  // under the region's clip
+  PictureHandle banded_;         // a line's band that meets more than one rectangle, under theirs
   XRenderPictFormat* mask_;
   std::optional<LineMasks> masks_;  // none without the mask's format, as lines then go to Cairo
   std::vector<State> states_;
   std::vector<Clip> clips_;
   std::vector<PixelRect> regions_;
   // What each clipped picture's clip on the server is, none while it has none.
-  std::optional<std::vector<XRectangle>> copiesClip_, bandedClip_;
-  std::vector<XRectangle> wanted_;
+  std::optional<std::vector<PixelRect>> regionClippedClip_, bandedClip_;
+  std::vector<PixelRect> wanted_;
+  std::vector<XRectangle> sending_;
   // Until the next clip by pixels, whose region may lie where an earlier one lay in regions_.
-  std::optional<CopiesClip> copiesFor_;
+  std::optional<RegionClip> regionClippedFor_;
   std::vector<PixelRect> near_;
-  std::vector<XRectangle> meeting_;
+  std::vector<PixelRect> meeting_;
   std::vector<std::pair<TAlphaColor, PictureHandle>> fills_;
   bool cairoDrew_ = false;
   bool ownDrew_ = false;
