@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/Invariant.h"
 #include "ui/x11/render/CheckedPixmap.h"
 
 namespace ui::x11 {
@@ -48,6 +49,7 @@ bool LineMasks::NoteUnmasked(const LineCorners& corners) {
 }
 
 const LineMasks::Mask* LineMasks::Keep(const LineCorners& corners, const PixelRect& area) {
+  CLOCK_ASSERT(!area.IsEmpty());
   PixmapHandle pixmap =
       CreateCheckedPixmap(display_, drawable_, format_.depth, area.Width(), area.Height());
   if (!pixmap) return nullptr;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/Invariant.h"
 #include "ui/x11/render/CanvasGeometry.h"
 #include "ui/x11/render/XRectangle.h"
 
@@ -53,6 +54,7 @@ XRenderCanvas::XRenderCanvas(Display* display, ::Drawable drawable, XRenderPictF
 void XRenderCanvas::Save() { states_.push_back(Current()); }
 
 void XRenderCanvas::Restore() {
+  CLOCK_ASSERT(states_.size() > 1);  // every Restore has its Save
   if (states_.size() > 1) states_.pop_back();
 }
 
@@ -69,6 +71,7 @@ DevicePoint XRenderCanvas::PixelOf(double x, double y) const {
 }
 
 void XRenderCanvas::MoveTo(const PixelRect& area) {
+  CLOCK_ASSERT(states_.size() == 1);  // between paints, every Save restored
   area_ = area;
   states_.front().Box = {0, 0, static_cast<double>(area.Width()), static_cast<double>(area.Height())};
   regionClippedFor_.reset();
@@ -210,6 +213,8 @@ bool XRenderCanvas::DrawKept(const LineCorners& window, const DeviceBox& bounds,
     mask = MakeMask(window);
     if (mask == nullptr) return false;
   }
+  // Made for all of the line, whatever the clip it was first drawn under.
+  CLOCK_ASSERT(mask->Area == PixelsTouched(BoundsOfLine(window)));
   const PixelRect drawn = Intersect(Offset(*within, area_.Left, area_.Top), mask->Area);
   if (drawn.IsEmpty() || !RegionMeets(drawn)) return true;
   BeforeOwnRequest();
@@ -263,6 +268,8 @@ void XRenderCanvas::SendBands(const LineCorners& corners, const Bands& bands) {
       band = Meeting(near_, band, meeting_);
       if (meeting_.empty()) continue;
     }
+    CLOCK_ASSERT(band.Left >= clip.Left && band.Right <= clip.Right && band.Top >= clip.Top &&
+                 band.Bottom <= clip.Bottom);
     // A line that lies within the band across needs cutting by its rows only, which costs less.
     if (extent.Left >= band.Left && extent.Right <= band.Right) {
       band.Left = -std::numeric_limits<double>::infinity();
@@ -271,7 +278,11 @@ void XRenderCanvas::SendBands(const LineCorners& corners, const Bands& bands) {
     const Trapezoids pieces = TrapezoidsWithin(corners, band);
     if (pieces.Count == 0) continue;
     std::array<XTrapezoid, pieces.Items.size()> traps{};
-    for (std::size_t i = 0; i < pieces.Count; ++i) traps[i] = XTrapezoidOf(pieces.Items[i]);
+    for (std::size_t i = 0; i < pieces.Count; ++i) {
+      // The server sizes the band's mask by its points.
+      CLOCK_ASSERT(pieces.Items[i].Top >= band.Top && pieces.Items[i].Bottom <= band.Bottom);
+      traps[i] = XTrapezoidOf(pieces.Items[i]);
+    }
     BeforeOwnRequest();
     ::Picture picture = bands.Target;
     if (bands.ToNear && meeting_.size() > 1) {
