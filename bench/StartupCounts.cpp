@@ -1,9 +1,9 @@
 // Preloaded into a program (LD_PRELOAD) to see what its start waits for: each blocking round
 // trip to the X server (every reply Xlib or XCB waits for passes through xcb_wait_for_reply or
 // xcb_wait_for_reply64; those not yet come are the waits) and each font match or sort asked of
-// fontconfig. Each is one line
-// "MONOTONIC-NANOSECONDS KIND" appended to the file named by STARTUP_COUNTS, so that
-// bench/idle.sh can count those made before the first complete frame it saw, on the same clock.
+// fontconfig. Each is one line "MONOTONIC-NANOSECONDS KIND" appended to the file named by
+// STARTUP_COUNTS, so that bench/idle.sh can count those made before the first complete frame it
+// saw, on the same clock.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>

@@ -236,6 +236,7 @@ program() {
 # its face at FACE, and sets LAUNCHED_MS, LAUNCHED_PID and LAUNCHED_WATCHER (the script, which
 # ends with it), and, where STARTUP_COUNTS_LIBRARY names bench/StartupCounts.cpp's library,
 # LAUNCHED_TRIPS and LAUNCHED_MATCHES: the blocking round trips and font matches made before it.
+# The starts measured idle run without it.
 launch() {
   local reference=$1 result
   shift
@@ -263,7 +264,7 @@ start() {
   SESSION_XVFB_ARGS=-wr session_xvfb "$SCREEN"
   reference=$(mktemp -u "$SESSION_TMP/face.XXXXXX")
   for ((i = -1; i < starts; i++)); do
-    launch "$reference" "${COMMAND[@]}"
+    STARTUP_COUNTS_LIBRARY=$floors/libstartup-counts.so launch "$reference" "${COMMAND[@]}"
     if ((i >= 0)); then
       times+=("$LAUNCHED_MS") round_trips+=("$LAUNCHED_TRIPS") font_matches+=("$LAUNCHED_MATCHES")
     fi
@@ -435,7 +436,6 @@ if [[ $mode == instructions ]]; then
   exit 0
 fi
 
-export STARTUP_COUNTS_LIBRARY=$floors/libstartup-counts.so
 for ((run = 1; run <= runs; run++)); do
   for size in default large; do
     echo "idle.sh: run $run of $runs, $size size" >&2
