@@ -66,7 +66,6 @@ class Win32Timer final : public PlatformTimer {
  private:
   Win32Platform& platform_;
   UINT_PTR id_;
-  bool running_ = false;
 };
 
 class Win32Platform final : public Platform {
@@ -88,8 +87,8 @@ class Win32Platform final : public Platform {
   std::string DefaultFontFamily() override { return DefaultFontFamilyFor(version_); }
   void ShowError(std::string_view message) override;
 
-  void StartTimer(UINT_PTR id, std::uint32_t intervalMs);
-  // Returns the id the timer goes by from then on.
+  // Each returns the id the timer goes by from then on.
+  UINT_PTR StartTimer(UINT_PTR id, std::uint32_t intervalMs);
   UINT_PTR StopTimer(UINT_PTR id);
   void DestroyTimer(UINT_PTR id);
   // Every message of the timer window, from WM_NCCREATE on.
@@ -121,16 +120,8 @@ class Win32Platform final : public Platform {
 };
 
 Win32Timer::~Win32Timer() { platform_.DestroyTimer(id_); }
-// Only a running count is cancelled: each KillTimer is a call into the system (under Wine a
-// round trip to its server), and the clock's tick stops and starts its timer every second.
-void Win32Timer::Start(std::uint32_t intervalMs) {
-  Stop();
-  platform_.StartTimer(id_, intervalMs);
-  running_ = true;
-}
-void Win32Timer::Stop() {
-  if (std::exchange(running_, false)) id_ = platform_.StopTimer(id_);
-}
+void Win32Timer::Start(std::uint32_t intervalMs) { id_ = platform_.StartTimer(id_, intervalMs); }
+void Win32Timer::Stop() { id_ = platform_.StopTimer(id_); }
 
 Win32Platform::Win32Platform(const TAppIdentity& identity)
     : name_(identity.Name),
@@ -174,9 +165,11 @@ std::unique_ptr<PlatformTimer> Win32Platform::CreateTimer(std::function<void()> 
   return std::make_unique<Win32Timer>(*this, id);
 }
 
-void Win32Platform::StartTimer(UINT_PTR id, std::uint32_t intervalMs) {
+UINT_PTR Win32Platform::StartTimer(UINT_PTR id, std::uint32_t intervalMs) {
+  const UINT_PTR fresh = StopTimer(id);
   // A timer the system refuses simply never fires: the hands keep their last angles.
-  SetTimer(timerWindow_.get(), id, intervalMs, nullptr);
+  SetTimer(timerWindow_.get(), fresh, intervalMs, nullptr);
+  return fresh;
 }
 
 // The callback moves to a new id in the same map node, which allocates nothing.
