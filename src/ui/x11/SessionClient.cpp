@@ -57,7 +57,9 @@ std::string HostName() {
 
 // The id to give back: the restart command's option, which the session manager put there
 // from what the program registered, or the one it hands a program it autostarts. Read once;
-// the autostart id is for this process alone, not for programs it might start.
+// the autostart id is for this process alone, not for programs it might start. xfce4-session
+// holds its start-up phase for seconds waiting on a restarted client that does not give its
+// id back.
 std::string TakePreviousClientId() {
   std::string id;
   const std::vector<std::string> arguments = ProgramArguments();
