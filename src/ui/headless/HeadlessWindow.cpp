@@ -5,8 +5,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "ui/Control.h"
 #include "ui/ErrorText.h"
+#include "ui/PaintSpan.h"
 #include "ui/PixelRect.h"
 #include "ui/cairo/CairoCanvas.h"
 #include "ui/headless/Desktop.h"
