@@ -169,10 +169,7 @@ namespace {
 
 // The whole pixels a box touches: a rectangle of pixels meets the box when it meets them.
 PixelRect Touched(const DeviceBox& box) {
-  return {static_cast<std::int32_t>(std::floor(box.Left)),
-          static_cast<std::int32_t>(std::floor(box.Top)),
-          static_cast<std::int32_t>(std::ceil(box.Right)),
-          static_cast<std::int32_t>(std::ceil(box.Bottom))};
+  return PixelsCovering(box.Left, box.Top, box.Right, box.Bottom);
 }
 
 bool Meet(const PixelRect& a, const PixelRect& b) {
