@@ -9,9 +9,11 @@
 # (/proc/PID/task/*/schedstat, nanoseconds), wake-ups (voluntary and involuntary context
 # switches, and the voluntary ones alone), resident memory (VmRSS, VmHWM) and proportional
 # memory (Pss, from smaps_rollup) of both, and the time from start to the first complete
-# frame. It prints the median of the runs for each program, the ratios of the clock's median
-# to the others' and the ratio clock ÷ xclock of each run. Figures only: the machine's other
-# load shows in them, which is why the floors run in the same seconds.
+# frame, with the blocking round trips to the X server and the font matches made before it
+# (counted by bench/StartupCounts.cpp, preloaded). It prints the median of the runs for each
+# program, the ratios of the clock's median to the others' and the ratio clock ÷ xclock of
+# each run. Figures only: the machine's other load shows in them, which is why the floors run
+# in the same seconds.
 # With --instructions, the eight processes of each size (the four programs and their servers)
 # run under callgrind instead, and it prints the instructions each executes to settle after
 # its start and per minute after settling: figures that no other load on the machine changes.
@@ -36,8 +38,8 @@ clock_binary=$(realpath "$1")
 seconds=${2:-60}
 runs=${3:-3}
 floors=$(dirname "$clock_binary")/bench
-for floor in trap noop; do
-  [[ -x $floors/$floor ]] || { echo "idle.sh: no $floors/$floor; build it first" >&2; exit 1; }
+for floor in trap noop libstartup-counts.so; do
+  [[ -e $floors/$floor ]] || { echo "idle.sh: no $floors/$floor; build it first" >&2; exit 1; }
 done
 # Start-up work (fonts, the first paints, the window's mapping) is over by then.
 settle=5
@@ -139,9 +141,16 @@ def centre_painted():
     return all(now[i:i + 4] != before[i:i + 4] for i in range(0, len(now), 4))
 
 environment = dict(os.environ)
+# What the start waits for (bench/StartupCounts.cpp), with a time on the same clock as ours.
+counts = os.environ.get("STARTUP_COUNTS_LIBRARY")
+preload = [counts] if counts else []
+if counts:
+    environment["STARTUP_COUNTS"] = counts_file = os.environ["STARTUP_COUNTS_FILE"]
 if reference != "-":
-    environment.update(LD_PRELOAD="/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-                       FAKETIME="2026-01-01 10:08:37", FAKETIME_DONT_FAKE_MONOTONIC="1")
+    preload.append("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1")
+    environment.update(FAKETIME="2026-01-01 10:08:37", FAKETIME_DONT_FAKE_MONOTONIC="1")
+if preload:
+    environment["LD_PRELOAD"] = " ".join(preload)
 start = time.monotonic()
 program = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                            env=environment)
@@ -170,7 +179,16 @@ if reference != "-":
         wait(settled, 0)
         with open(reference, "wb") as f:
             f.write(looks[-1])
-print(round((time.monotonic() - start) * 1000, 1), program.pid, flush=True)
+done = time.monotonic_ns()
+waits = {"round-trip": 0, "font-match": 0, "font-sort": 0}
+if counts and os.path.exists(counts_file):
+    with open(counts_file) as f:
+        for line in f:
+            at, kind = line.split()
+            if int(at) <= done:
+                waits[kind] += 1
+print(round((done / 1e9 - start) * 1000, 1), waits["round-trip"],
+      waits["font-match"] + waits["font-sort"], program.pid, flush=True)
 program.wait()
 EOF
 
@@ -216,18 +234,18 @@ program() {
 
 # launch REFERENCE COMMAND...: starts the program on $SESSION_DISPLAY through first_frame.py,
 # its face at FACE, and sets LAUNCHED_MS, LAUNCHED_PID and LAUNCHED_WATCHER (the script, which
-# ends with it).
+# ends with it), and, where STARTUP_COUNTS_LIBRARY names bench/StartupCounts.cpp's library,
+# LAUNCHED_TRIPS and LAUNCHED_MATCHES: the blocking round trips and font matches made before it.
+# The starts measured idle run without it.
 launch() {
   local reference=$1 result
   shift
   result=$(mktemp "$SESSION_TMP/first.XXXXXX")
-  DISPLAY=$SESSION_DISPLAY python3 "$SESSION_TMP/first_frame.py" "${FACE[@]}" "$reference" "$@" \
-    >"$result" &
+  STARTUP_COUNTS_FILE=$(mktemp -u "$SESSION_TMP/counts.XXXXXX") DISPLAY=$SESSION_DISPLAY \
+    python3 "$SESSION_TMP/first_frame.py" "${FACE[@]}" "$reference" "$@" >"$result" &
   LAUNCHED_WATCHER=$!
   session_wait "$FIRST_FRAME_SECONDS" test -s "$result" || { echo "idle.sh: $* showed no face" >&2; exit 1; }
-  local out
-  out=$(<"$result")
-  LAUNCHED_MS=${out% *} LAUNCHED_PID=${out#* }
+  read -r LAUNCHED_MS LAUNCHED_TRIPS LAUNCHED_MATCHES LAUNCHED_PID <"$result"
 }
 
 # Start-up time varies from start to start; the median of a few stands for it in a run.
@@ -237,16 +255,19 @@ median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 
 # start SIZE NAME: a display of its own; the program is started there once to see its complete
 # face, a few times for its start-up time, then once more to be measured idle. Sets
-# pid[NAME], server[NAME] and first[NAME] (milliseconds to the first complete frame).
-declare -A pid server first
+# pid[NAME], server[NAME], first[NAME] (milliseconds to the first complete frame), trips[NAME]
+# and matches[NAME] (the round trips and font matches before it).
+declare -A pid server first trips matches
 start() {
-  local times=() i reference
+  local times=() round_trips=() font_matches=() i reference
   program "$1" "$2"
   SESSION_XVFB_ARGS=-wr session_xvfb "$SCREEN"
   reference=$(mktemp -u "$SESSION_TMP/face.XXXXXX")
   for ((i = -1; i < starts; i++)); do
-    launch "$reference" "${COMMAND[@]}"
-    ((i < 0)) || times+=("$LAUNCHED_MS")
+    STARTUP_COUNTS_LIBRARY=$floors/libstartup-counts.so launch "$reference" "${COMMAND[@]}"
+    if ((i >= 0)); then
+      times+=("$LAUNCHED_MS") round_trips+=("$LAUNCHED_TRIPS") font_matches+=("$LAUNCHED_MATCHES")
+    fi
     kill "$LAUNCHED_PID"
     wait "$LAUNCHED_WATCHER" || true
   done
@@ -254,6 +275,8 @@ start() {
   session_defer "session_stop_pid $LAUNCHED_PID"
   pid[$2]=$LAUNCHED_PID server[$2]=$SESSION_XVFB_PID
   first[$2]=$(printf '%s\n' "${times[@]}" | median)
+  trips[$2]=$(printf '%s\n' "${round_trips[@]}" | median)
+  matches[$2]=$(printf '%s\n' "${font_matches[@]}" | median)
 }
 
 stop_all() {
@@ -306,6 +329,8 @@ sample() {
   for key in VmRSS VmHWM; do each "status_kib \$s $key" "X server $key (KiB)"; done
   each 'pss_kib "$s"' "X server Pss (KiB)"
   each 'echo "${first[$name]}"' "start to complete first frame, median of $starts (ms)"
+  each 'echo "${trips[$name]}"' "blocking round trips before it, median"
+  each 'echo "${matches[$name]}"' "font matches before it, median"
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "-"}'; }

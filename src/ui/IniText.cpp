@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -151,8 +152,9 @@ class LineReader {
 
   bool Fill() {
     const std::size_t unit = sizeof(Char);
-    bytes_.resize(kFileBlock);
-    const std::size_t got = file_(offset_, bytes_.data(), kFileBlock);
+    // Read into as it is, never cleared first: a start reads a small file four times.
+    if (!bytes_) bytes_ = std::make_unique_for_overwrite<char[]>(kFileBlock);
+    const std::size_t got = file_(offset_, bytes_.get(), kFileBlock);
     const std::size_t count = got / unit;
     if (count == 0) return false;
     offset_ += count * unit;
@@ -160,7 +162,7 @@ class LineReader {
     next_ = 0;
     lf_ = cr_ = kUnknown;
     if constexpr (sizeof(Char) == 1) {
-      std::memcpy(chars_.data(), bytes_.data(), count);
+      std::memcpy(chars_.data(), bytes_.get(), count);
       return true;
     }
     for (std::size_t i = 0; i < count; ++i) {
@@ -176,7 +178,7 @@ class LineReader {
   Order order_;
   std::uint64_t offset_;
   std::uint64_t position_ = 0;
-  std::vector<char> bytes_;
+  std::unique_ptr<char[]> bytes_;
   std::vector<Char> chars_;
   std::size_t next_ = 0;
   std::basic_string<Char> carry_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/Control.h"
+
 namespace ui {
 
 namespace {

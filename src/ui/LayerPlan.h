@@ -5,10 +5,12 @@
 #include <optional>
 #include <vector>
 
-#include "ui/Control.h"
+#include "ui/PaintSpan.h"
 #include "ui/Types.h"
 
 namespace ui {
+
+class TControl;
 
 // How a window that keeps pictures between frames may split the form's picture, in paint
 // order: the base, from the background to the first control that changes with time; the top,

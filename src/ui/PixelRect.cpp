@@ -11,9 +11,14 @@ std::int32_t ClampedPixels(double pixels) {
 }
 
 PixelRect PixelsCovering(const TRectF& units, double scale) {
-  const auto down = [scale](float u) { return ClampedPixels(std::floor(u * scale)); };
-  const auto up = [scale](float u) { return ClampedPixels(std::ceil(u * scale)); };
-  return {down(units.Left), down(units.Top), up(units.Right), up(units.Bottom)};
+  return PixelsCovering(units.Left * scale, units.Top * scale, units.Right * scale,
+                        units.Bottom * scale);
+}
+
+PixelRect PixelsCovering(double left, double top, double right, double bottom) {
+  const auto down = [](double p) { return ClampedPixels(std::floor(p)); };
+  const auto up = [](double p) { return ClampedPixels(std::ceil(p)); };
+  return {down(left), down(top), up(right), up(bottom)};
 }
 
 TRectF UnitsOf(const PixelRect& pixels, double scale) {

@@ -24,6 +24,8 @@ struct PixelRect {
 // `scale` pixels per unit: outwards, so that antialiased edges are covered too. Edges are held
 // to a billion pixels either way, far beyond any screen and safe in 32-bit arithmetic.
 PixelRect PixelsCovering(const TRectF& units, double scale);
+// The same for an area already in device pixels.
+PixelRect PixelsCovering(double left, double top, double right, double bottom);
 TRectF UnitsOf(const PixelRect& pixels, double scale);
 
 // The one rectangle that holds them all; empty for none.

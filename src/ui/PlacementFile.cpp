@@ -1,6 +1,7 @@
 #include "ui/PlacementFile.h"
 
 #include "ui/FileName.h"
+#include "ui/Platform.h"
 
 namespace ui {
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ui/FilePath.h"
-#include "ui/Platform.h"
+#include "ui/PlacementFacts.h"
 
 namespace ui {
+
+class Platform;
 
 // Where the window's placement is kept: the one rule, which ReadIni and WriteIni ask afresh for
 // each call. The file lies beside the program and bears its name with ".ini" (PlacementFileFor),

@@ -8,10 +8,11 @@
 
 #include "ui/AppIdentity.h"
 #include "ui/Canvas.h"
-#include "ui/Control.h"
 #include "ui/FilePath.h"
 #include "ui/LayerPlan.h"
 #include "ui/Look.h"
+#include "ui/PaintSpan.h"
+#include "ui/PlacementFacts.h"
 #include "ui/Types.h"
 
 namespace ui {
@@ -72,15 +73,6 @@ class PlatformTimer {
   // the running count if there is one. A timer the system refuses never fires.
   virtual void Start(std::uint32_t intervalMs) = 0;
   virtual void Stop() = 0;
-};
-
-// What a platform finds out about the placement file beside the program: what decides whether
-// it stays there (PlacementFile, ui/PlacementFile.h).
-struct PlacementFacts {
-  bool installed = false;            // the program is the installed one
-  bool folderRefusesWrites = false;  // the file's folder exists and this user may not write it
-  bool fileThere = false;            // something already stands at the file's path
-  FilePath inConfigFolder;           // its path in the user's configuration folder, if it has one
 };
 
 // The platform a backend provides: windows, the event loop, timers and the few system calls.

@@ -7,6 +7,7 @@
 #   move_to X Y          has the window manager move CLOCK_WIN's frame to (X, Y) and waits until
 #                        it stands there
 #   stands_at X Y        CLOCK_WIN's frame stands at (X, Y)
+#   rect_is RECT         CLOCK_WIN's frame is "x y w h"
 #   moved_from RECT      CLOCK_WIN's frame is no longer at "x y w h"
 _desktop_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=session.sh
@@ -35,5 +36,7 @@ move_to() {
 }
 
 stands_at() { [[ $(outer_rect) == "$1 $2 "* ]]; }
+
+rect_is() { [[ $(outer_rect) == "$1" ]]; }
 
 moved_from() { [[ $(outer_rect) != "$1" ]]; }

@@ -45,8 +45,6 @@ start_installed() {
   session_wait 60 find_window "$CLOCK_PID" || { fail "$1: the window of the installed program appears"; return 1; }
 }
 
-rect_is() { [[ $(outer_rect) == "$1" ]]; }
-
 for user in "${users[@]}"; do
   home=$SESSION_TMP/home-$user
   mkdir -p "$home"

@@ -173,7 +173,6 @@ else
 fi
 
 dir=$SESSION_TMP/autostart
-said() { grep -q "$1" "$dir/manager"; }
 if DESKTOP_AUTOSTART_ID=autostarted-1 under_manager "$dir" && session_wait 10 said '^registered'; then
   check "autostarted, the clock joins under DESKTOP_AUTOSTART_ID" \
     test "$(grep -m1 '^registered' "$dir/manager")" = "registered autostarted-1 previous autostarted-1"

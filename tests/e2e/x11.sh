@@ -45,9 +45,6 @@ painted() {
 
 client_size() { xwininfo -id "$CLOCK_WIN" | awk '/Width:/ {w = $NF} /Height:/ {h = $NF} END {print w, h}'; }
 
-rect_is() { [[ $(outer_rect) == "$1" ]]; }
-rect_is_not() { [[ $(outer_rect) != "$1" ]]; }
-
 screenshot() { import -window "$CLOCK_WIN" "$1" 2>/dev/null; }
 
 # pixel FILE X Y: "R G B" in 0..255.

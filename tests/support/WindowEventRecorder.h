@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "ui/Canvas.h"
-#include "ui/Control.h"
 #include "ui/LayerPlan.h"
+#include "ui/PaintSpan.h"
 #include "ui/Platform.h"
 #include "ui/Types.h"
 

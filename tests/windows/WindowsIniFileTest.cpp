@@ -14,7 +14,7 @@
 #include "PlacementFixtures.h"
 #include "TemporaryFolder.h"
 #include "ui/IniFile.h"
-#include "ui/headless/Desktop.h"
+#include "ui/MinimumWindowSize.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ constexpr std::int32_t kMovedX = 33, kMovedY = 44;
 // smallest window the desktop that made the fixtures allows.
 ui::TWindowRect PlacementAtStart(const ui::TIniFile& ini) {
   return {ini.ReadInteger("Form", "X", 0), ini.ReadInteger("Form", "Y", 0),
-          std::max(ini.ReadInteger("Form", "W", 200), ui::headless::kMinimumWidth),
-          std::max(ini.ReadInteger("Form", "H", 160), ui::headless::kMinimumHeight)};
+          std::max(ini.ReadInteger("Form", "W", 200), ui::kMinimumWindowWidth),
+          std::max(ini.ReadInteger("Form", "H", 160), ui::kMinimumWindowHeight)};
 }
 
 // What the clock writes at close after the user moved the window.

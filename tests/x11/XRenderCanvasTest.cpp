@@ -201,7 +201,8 @@ TEST_F(XRenderCanvasTest, ALineKeptWhileFramesMoveOverItLooksAsOneDrawnAfresh) {
       {{{10, 10, 40, 40}}, 70},  // away from the kept line
       {{{0, 0, kSide, kSide}}, 80},
   };
-  // The still line is turned by 20 degrees; the moving one under it, red, by the frame's.
+  // The still lines are turned by 20 degrees, the last one cut by the panel's clip, which at
+  // 125 % ends within a pixel; the moving one under them, red, by the frame's.
   const auto paint = [](Canvas& canvas, float degrees) {
     canvas.FillRect({-1000, -1000, 1000, 1000}, 0xFFE0E0E0);
     canvas.Save();
@@ -213,6 +214,7 @@ TEST_F(XRenderCanvasTest, ALineKeptWhileFramesMoveOverItLooksAsOneDrawnAfresh) {
     canvas.Concat(TMatrix::Rotation(20).Then(TMatrix::Translation(70, 70)));
     canvas.DrawLine({0, 0}, {55, 0}, 3, 0xFF0000FF);
     canvas.DrawLine({-5, 0}, {40, 0}, 8, 0x80000000);
+    canvas.DrawLine({-10, 3}, {-80, 3}, 2, 0xFF008000);
     canvas.Restore();
   };
   for (const double scale : scales) {
@@ -290,6 +292,49 @@ TEST_F(XRenderCanvasTest, ABufferMovedFromFrameToFrameGivesWhatOneOverTheWholeWi
       for (const PixelRect& r : frames[i]) {
         const auto [largest, differing] = Compare(held.Channels(r), full.Channels(r));
         EXPECT_EQ(largest, 0) << differing << " channels differ";
+      }
+    }
+  }
+}
+
+// What keeping a line's mask is for: from its third frame on, a line that stands still costs
+// the server one composite, however much of it the frame shows and in however many bands it
+// would be drawn afresh. Counted as the requests Xlib numbers while the line is drawn, after a
+// line before it in the same frame has given the frame's clip to the picture.
+TEST_F(XRenderCanvasTest, ALineThatStandsStillCostsOneCompositeFromItsThirdFrameOn) {
+  constexpr int kLarge = 400;
+  const PixelRect area{0, 0, kLarge, kLarge};
+  // Every frame meets both lines, which run from the middle down to the right, steeply enough
+  // to be drawn afresh in several bands.
+  const std::vector<PixelRect> frames[] = {
+      {area},
+      {{150, 150, 400, 400}},
+      {area},
+      {{200, 200, 240, 330}, {220, 320, 300, 400}},
+      {{180, 150, 260, 390}},
+      {{200, 200, 230, 230}, {250, 300, 290, 380}, {210, 240, 235, 290}},
+      {area},
+  };
+  for (const double scale : {1.0, 1.25}) {
+    SCOPED_TRACE(scale);
+    Picture picture(d, scale, area);
+    XRenderCanvas canvas(d, picture.pixmap.get(), *format, *picture.surface, fonts, scale, area);
+    const float middle = static_cast<float>(kLarge / 2 / scale);
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+      SCOPED_TRACE(i);
+      canvas.Save();
+      canvas.ClipPixels(frames[i]);
+      canvas.Save();
+      canvas.Concat(TMatrix::Rotation(75).Then(TMatrix::Translation(middle, middle)));
+      canvas.DrawLine({0, 0}, {150, 0}, 6, 0xFF0000FF);
+      canvas.Restore();
+      canvas.Concat(TMatrix::Rotation(62).Then(TMatrix::Translation(middle, middle)));
+      const unsigned long before = NextRequest(d);
+      canvas.DrawLine({0, 0}, {140, 0}, 10, 0xFF000000);
+      const unsigned long requests = NextRequest(d) - before;
+      canvas.Restore();
+      if (i >= 2) {
+        EXPECT_EQ(requests, 1U);
       }
     }
   }

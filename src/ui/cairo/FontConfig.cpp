@@ -23,12 +23,4 @@ PatternPtr FontConfig::Match(const std::string& family) const {
   return match;
 }
 
-std::string FontConfig::SansSerifFamily() const {
-  const PatternPtr match = Match("sans-serif");
-  FcChar8* family = nullptr;
-  if (FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch)
-    throw std::runtime_error("fontconfig's sans-serif font has no family name");
-  return reinterpret_cast<const char*>(family);
-}
-
 }  // namespace ui::cairo

@@ -14,8 +14,6 @@ class FontConfig {
   // The installed font fontconfig picks for a family, after its substitutions (so "Segoe UI"
   // becomes a font this desktop has).
   PatternPtr Match(const std::string& family) const;
-  // The family this desktop uses for "sans-serif".
-  std::string SansSerifFamily() const;
 
  private:
   FcConfigPtr config_;

@@ -1,10 +1,12 @@
 #include "ui/cairo/FontSet.h"
 
 #include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace ui::cairo {
@@ -25,9 +27,24 @@ FontOptionsPtr UnhintedOptions() {
 
 FontSet::FontSet() : options_(UnhintedOptions()) {}
 
+// The family's face is the font the match found for "sans-serif" itself: matched again by its
+// family name, it would cost start-up as much again.
+std::string FontSet::DefaultFamily() {
+  const PatternPtr match = config_.Match("sans-serif");
+  FcChar8* name = nullptr;
+  if (FcPatternGetString(match.get(), FC_FAMILY, 0, &name) != FcResultMatch)
+    throw std::runtime_error("fontconfig's sans-serif font has no family name");
+  std::string family = reinterpret_cast<const char*>(name);
+  if (!faces_.contains(family)) Keep(family, match);
+  return family;
+}
+
 cairo_font_face_t* FontSet::Face(const std::string& family) {
   if (const auto found = faces_.find(family); found != faces_.end()) return found->second.get();
-  const PatternPtr match = config_.Match(family);
+  return Keep(family, config_.Match(family));
+}
+
+cairo_font_face_t* FontSet::Keep(const std::string& family, const PatternPtr& match) {
   FontFacePtr face(cairo_ft_font_face_create_for_pattern(match.get()));
   if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS)
     throw std::runtime_error("cairo could not open the font for \"" + family + "\"");

@@ -13,8 +13,6 @@ inline constexpr TWindowRect kDefaultWindowBounds{26, 26, 320, 240};
 inline constexpr std::int32_t kFrameLeft = 8, kFrameRight = 8, kFrameBottom = 8, kFrameTop = 31;
 inline constexpr std::int32_t kFrameWidth = kFrameLeft + kFrameRight;
 inline constexpr std::int32_t kFrameHeight = kFrameTop + kFrameBottom;
-// No window gets a smaller outer size than this.
-inline constexpr std::int32_t kMinimumWidth = 136, kMinimumHeight = 39;
 // Where Windows puts a minimised window.
 inline constexpr TWindowRect kMinimizedBounds{-32000, -32000, 160, 28};
 inline constexpr std::int32_t kScreenWidth = 1920, kScreenHeight = 1080;

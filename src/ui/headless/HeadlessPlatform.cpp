@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "ui/AskEachOnce.h"
 #include "ui/posix/PlacementLocation.h"
 #include "ui/posix/System.h"
 
@@ -102,16 +103,8 @@ HeadlessWindow& HeadlessPlatform::Window() const {
 
 void HeadlessPlatform::Forget(const HeadlessWindow& window) { std::erase(windows_, &window); }
 
-// Asks each window once, in order, even when a close destroys it or others.
 void HeadlessPlatform::EndSession() {
-  std::vector<HeadlessWindow*> asked;
-  for (;;) {
-    const auto next = std::ranges::find_if(
-        windows_, [&](HeadlessWindow* w) { return std::ranges::find(asked, w) == asked.end(); });
-    if (next == windows_.end()) return;
-    asked.push_back(*next);
-    (*next)->UserClose();
-  }
+  AskEachOnce(windows_, [](HeadlessWindow* window) { window->UserClose(); });
 }
 
 }  // namespace ui::headless

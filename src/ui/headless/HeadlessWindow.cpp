@@ -5,8 +5,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "ui/Control.h"
 #include "ui/ErrorText.h"
+#include "ui/MinimumWindowSize.h"
+#include "ui/PaintSpan.h"
 #include "ui/PixelRect.h"
 #include "ui/cairo/CairoCanvas.h"
 #include "ui/headless/Desktop.h"
@@ -17,8 +18,8 @@ namespace ui::headless {
 namespace {
 
 TWindowRect Adjusted(TWindowRect outer) {
-  outer.Width = std::max(outer.Width, kMinimumWidth);
-  outer.Height = std::max(outer.Height, kMinimumHeight);
+  outer.Width = std::max(outer.Width, kMinimumWindowWidth);
+  outer.Height = std::max(outer.Height, kMinimumWindowHeight);
   return outer;
 }
 

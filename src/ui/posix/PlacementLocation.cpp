@@ -1,16 +1,16 @@
 #include "ui/posix/PlacementLocation.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <system_error>
-#include <vector>
+#include <utility>
+
+#include "ui/posix/UserAccount.h"
 
 namespace ui {
 namespace {
@@ -29,14 +29,9 @@ bool IsAbsolute(const char* path) { return path != nullptr && fs::path(path).is_
 // A service or `env -i` starts without HOME; the XDG implementations then ask the password
 // database, and so does this.
 std::optional<std::string> AccountHome() {
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
-    buffer.resize(buffer.size() * 2);
-  if (found == nullptr || found->pw_dir == nullptr) return std::nullopt;
-  return std::string(found->pw_dir);
+  std::optional<UserAccount> account = ThisUsersAccount();
+  if (!account || account->home.empty()) return std::nullopt;
+  return std::move(account->home);
 }
 
 // This user's facts that make the configuration folder: the environment and the account.

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "ui/Platform.h"
+#include "ui/PlacementFacts.h"
 
 namespace ui {
 

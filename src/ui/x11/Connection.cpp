@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/AskEachOnce.h"
 #include "ui/ErrorText.h"
 #include "ui/x11/XftDpi.h"
 
@@ -195,10 +196,7 @@ void Connection::UpdateWindows() {
 }
 
 void Connection::RequestClose() {
-  // Looked up for each: closing one window may close others.
-  for (const ::Window window : Windows())
-    if (const auto found = targets_.find(window); found != targets_.end())
-      found->second->CloseRequested();
+  AskEachOnce(targets_, [](const auto& entry) { entry.second->CloseRequested(); });
 }
 
 void Connection::Wait(std::optional<Clock::time_point> deadline, std::span<Watched> watched) {

@@ -41,7 +41,8 @@ class Connection {
   // Throws when there is no display, it cannot be reached or it has no RENDER extension.
   // Losing the server later, as ending the session does, closes every window and ends the
   // program with a message and exit code 1. Losing a window of ours, destroyed by someone
-  // else, closes that window. An error the server reports about any other request is told
+  // else (mutter and weston destroy their frames, and the windows in them, at their end),
+  // closes that window. An error the server reports about any other request is told
   // in one line.
   explicit Connection(const TAppIdentity& identity);
   // Xlib keeps a pointer to it for a lost connection, and its error handler one.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "ui/MinimumWindowSize.h"
+
 namespace ui::x11 {
 
 TWindowRect OuterRect(const ClientGeometry& client, const FrameExtents& frame, bool framed) {
@@ -29,13 +31,13 @@ int Size(std::int64_t value) {
 }  // namespace
 
 MinimumSize MinimumClientSize(double scale, const FrameExtents& frame) {
-  constexpr double kWidth = 136, kHeight = 39;
   // In double up to the limit, so that no scale overflows on the way.
   const auto client = [scale](double outer, int frameSum) {
     return static_cast<int>(
         std::clamp(std::round(outer * scale) - frameSum, 1.0, double{kMaxWindowSize}));
   };
-  return {client(kWidth, frame.Left + frame.Right), client(kHeight, frame.Top + frame.Bottom)};
+  return {client(kMinimumWindowWidth, frame.Left + frame.Right),
+          client(kMinimumWindowHeight, frame.Top + frame.Bottom)};
 }
 
 int OuterPixels(std::int32_t clientUnits, double scale, int frame) {

@@ -32,8 +32,8 @@ TWindowRect OuterRect(const ClientGeometry& client, const FrameExtents& frame, b
 inline constexpr int kMaxWindowSize = 32767;
 
 // The smallest client size, so that the outer size never drops below what Windows allows such
-// a window by default: 136 x 39 pixels at 96 dpi, scaled with the desktop, and no more than X
-// can carry.
+// a window by default (kMinimumWindowWidth x kMinimumWindowHeight at 96 dpi), scaled with the
+// desktop, and no more than X can carry.
 struct MinimumSize {
   int Width = 1;
   int Height = 1;

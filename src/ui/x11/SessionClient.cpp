@@ -3,7 +3,6 @@
 #include <X11/ICE/ICElib.h>
 #include <X11/ICE/ICEutil.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,11 +12,13 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ui/posix/System.h"
+#include "ui/posix/UserAccount.h"
 #include "ui/x11/IceInput.h"
 #include "ui/x11/SessionAddresses.h"
 
@@ -45,8 +46,8 @@ void QuietIceError(IceConn, Bool, int, unsigned long, int, int, IcePointer) {}
 void QuietSmcError(SmcConn, Bool, int, unsigned long, int, int, SmPointer) {}
 
 std::string UserName() {
-  if (const passwd* entry = getpwuid(getuid()); entry != nullptr) return entry->pw_name;
-  return std::to_string(getuid());
+  if (std::optional<UserAccount> account = ThisUsersAccount()) return std::move(account->name);
+  return std::to_string(::geteuid());
 }
 
 std::string HostName() {
@@ -57,7 +58,9 @@ std::string HostName() {
 
 // The id to give back: the restart command's option, which the session manager put there
 // from what the program registered, or the one it hands a program it autostarts. Read once;
-// the autostart id is for this process alone, not for programs it might start.
+// the autostart id is for this process alone, not for programs it might start. xfce4-session
+// holds its start-up phase for seconds waiting on a restarted client that does not give its
+// id back.
 std::string TakePreviousClientId() {
   std::string id;
   const std::vector<std::string> arguments = ProgramArguments();

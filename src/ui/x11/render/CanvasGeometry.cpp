@@ -39,10 +39,7 @@ DeviceBox BoundsOfLine(const LineCorners& c) {
 }
 
 PixelRect PixelsTouched(const DeviceBox& box) {
-  return {static_cast<std::int32_t>(std::floor(box.Left)),
-          static_cast<std::int32_t>(std::floor(box.Top)),
-          static_cast<std::int32_t>(std::ceil(box.Right)),
-          static_cast<std::int32_t>(std::ceil(box.Bottom))};
+  return PixelsCovering(box.Left, box.Top, box.Right, box.Bottom);
 }
 
 bool Meet(const PixelRect& a, const PixelRect& b) {
