@@ -26,7 +26,8 @@ for deb in "$first_dist"/*.deb; do
   architecture=$(dpkg-deb -f "$deb" Architecture)
   "$copy/tools/build-deb.sh" "$architecture" "$copy/dist" >"$elsewhere/deb-$architecture.log"
 done
-"$copy/tools/build-rpm.sh" "$copy/dist" >"$elsewhere/rpm.log"
+# rpmbuild traces every line of its scripts on the error stream: shown only should it fail.
+"$copy/tools/build-rpm.sh" "$copy/dist" >"$elsewhere/rpm.log" 2>&1 || { cat "$elsewhere/rpm.log" >&2; exit 1; }
 cmake -S "$copy" -B "$copy/build/windows" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$copy/cmake/mingw-w64-x86_64.cmake" >"$elsewhere/configure.log"
 cmake --build "$copy/build/windows" --target clock -j "${JOBS:-2}" >"$elsewhere/build.log"
