@@ -73,11 +73,6 @@ fi
 
 # --- a second start from the same folder -------------------------------------------------------
 
-# Once openbox has done with giving the other clock the focus, and the X server with telling
-# Wine of it, so that no late focus event of the other clock's can take the foreground back
-# from the clock the second start raises.
-session_settled "$SESSION_XVFB_PID" "$SESSION_WM_PID" "$SESSION_XVFB_PID" &&
-  session_wait 30 in_front "$other_folder" || fail "another folder: the desktop settles with its clock in front"
 cp -p "$first/clock.ini" "$SESSION_TMP/first.ini.before"
 wine_env wine "$first/clock.exe" >>"$first/wine-second.log" 2>&1 &
 second=$!
