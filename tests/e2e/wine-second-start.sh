@@ -36,16 +36,19 @@ new_window() {
   [[ -n $CLOCK_WIN ]]
 }
 # launch DIR KNOWN...: starts DIR's clock.exe and waits for a window that is none of KNOWN to
-# show a painted face, once Wine has done with showing it; sets CLOCK_PID and CLOCK_WIN.
+# show a painted face, and for Wine to have done with showing it: the window has taken the
+# X focus the window manager gave it when it appeared, which Wine does only when the clock's
+# thread next reads its events, at times seconds later. Sets CLOCK_PID and CLOCK_WIN.
 launch() {
   local dir=$1
   shift
   wine_env wine "$dir/clock.exe" >>"$dir/wine.log" 2>&1 &
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
-  session_wait 30 new_window "$@" && session_wait 30 window_painted
+  session_wait 30 new_window "$@" && session_wait 30 window_painted && foreground_folder >/dev/null
 }
-# The folder of the program whose window Windows holds in the foreground, in Wine's spelling.
+# The folder of the program whose window Windows holds in the foreground, in Wine's spelling,
+# once every window shown has handled what was sent to it so far.
 foreground_folder() {
   local path
   path=$(wine_env wine "$tools/foreground-program.exe" 2>/dev/null | tr -d '\r')

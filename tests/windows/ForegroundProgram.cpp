@@ -1,12 +1,31 @@
 // Prints the program file of the process whose window is in the foreground, as the system
 // sees it, for the Wine end-to-end test of a second start; nothing when no window is.
+// It first waits until each shown window has handled what was sent to it before: Wine takes
+// the X focus the window manager gives a window only when the window's thread next reads its
+// events, on a loaded machine seconds later, and makes that window the foreground then.
 // Usage: foreground-program.exe   (the path in UTF-8)
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
+namespace {
+
+// Long enough for a thread that is still drawing its first frame on a loaded machine.
+constexpr UINT kCatchUpMs = 60'000;
+
+// Wine's thread reads the X events that came before a sent message ahead of it.
+BOOL CALLBACK CatchUp(HWND window, LPARAM) {
+  if (IsWindowVisible(window)) {
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kCatchUpMs, nullptr);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
 int main() {
+  EnumWindows(CatchUp, 0);
   const HWND window = GetForegroundWindow();
   if (window == nullptr) return 0;
   DWORD processId = 0;
