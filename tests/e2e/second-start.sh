@@ -45,6 +45,14 @@ on_top() {
   top=$(stacking | awk '{print $NF}')
   [[ $(active_window) == "$1" && $((top)) == "$1" ]]
 }
+# check_on_top WHAT WINDOW: WINDOW comes to the front within ten seconds.
+check_on_top() {
+  if session_wait 10 on_top "$2"; then
+    pass "$1"
+  else
+    fail "$1: the active window is $(active_window), the stacking $(stacking)"
+  fi
+}
 # The visible windows titled 時計, however many.
 clock_windows() { xdotool search --onlyvisible --name '^時計$' 2>/dev/null | wc -l; }
 state_of() { xprop -id "$1" WM_STATE | awk '/window state/ {print $NF}'; }
@@ -61,7 +69,7 @@ if launch "$other"; then
   other_win=$CLOCK_WIN
   check "another folder: its clock runs beside the first, in a window of its own" \
     test "$other_win" != "$first_win" -a -n "$other_win"
-  check "another folder: it opens over the first" session_wait 10 on_top "$other_win"
+  check_on_top "another folder: it opens over the first" "$other_win"
 else
   fail "another folder: its clock's window appears"
 fi
@@ -72,10 +80,10 @@ cp -p "$first/clock.ini" "$SESSION_TMP/first.ini.before"
 before=$(stat -c '%i %Y %s' "$first/clock.ini")
 second_start "$first"
 check "same folder: the second start ends with exit code 0" test "$SECOND_RC" = 0
-check "same folder: the first clock comes to the front, over the other" \
-  session_wait 10 on_top "$first_win"
+check_on_top "same folder: the first clock comes to the front, over the other" "$first_win"
 check "same folder: the first clock runs on" kill -0 "$first_pid"
-check "same folder: no third window" test "$(clock_windows)" = 2
+windows=$(clock_windows)
+check "same folder: no third window ($windows of them)" test "$windows" = 2
 check "same folder: the placement file is untouched" \
   cmp -s "$first/clock.ini" "$SESSION_TMP/first.ini.before"
 check "same folder: the same file, not a new one" test "$(stat -c '%i %Y %s' "$first/clock.ini")" = "$before"
