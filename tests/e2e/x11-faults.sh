@@ -27,8 +27,8 @@ start_clock() {
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
   # A window of 32767 x 32767 is drawn directly, and the server takes seconds over its first
-  # face before it answers anyone, more so when the machine is busy.
-  session_wait 30 find_window "$CLOCK_PID"
+  # face before it answers anyone: over 30 s with the other end-to-end tests beside it.
+  session_wait 120 find_window "$CLOCK_PID"
 }
 
 # --- stored sizes beyond what X can carry -------------------------------------------------------
