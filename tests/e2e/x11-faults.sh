@@ -26,9 +26,7 @@ start_clock() {
   if (($# > 0)); then "$@" "$dir/clock" & else "$dir/clock" 2>"$dir/stderr" & fi
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
-  # A window of 32767 x 32767 is drawn directly, and the server takes seconds over its first
-  # face before it answers anyone: over 30 s with the other end-to-end tests beside it.
-  session_wait 120 find_window "$CLOCK_PID"
+  session_wait 30 find_window "$CLOCK_PID"
 }
 
 # --- stored sizes beyond what X can carry -------------------------------------------------------
@@ -51,6 +49,23 @@ for placement in "0 0 40000 300" "0 0 -2147483648 200" "10 10 2147483647 2147483
     fail "stored $placement: the window appears"
   fi
 done
+
+# --- a face larger than the screen -------------------------------------------------------------
+
+# Drawn straight onto the window, as no pixmap can hold it, only what lies on the screen is
+# painted: the server would otherwise work out all of a face of 32767 pixels a side first.
+dir=$SESSION_TMP/larger-than-the-screen
+if start_clock "$dir" "-15742 -17071 32767 32767" env CLOCK_TRACE_PAINT=1 sh -c 'exec "$0" 2>"${0%/*}/trace"'; then
+  session_settled "$SESSION_WM_PID" "$CLOCK_PID"
+  close_clock
+  check "larger than the screen: the clock starts and closes with exit code 0" test "$CLOCK_RC" = 0
+  # "paint TIME L,T,WxH ...": each rectangle copied to the window.
+  larger=$(awk '{ for (i = 3; i <= NF; i++) { split($i, r, /[,x]/); if (r[3] > 1280 || r[4] > 1024) print $i } }' "$dir/trace")
+  check "larger than the screen: what it paints at a time fits the screen${larger:+ (not ${larger//$'\n'/ })}" \
+    test -s "$dir/trace" -a -z "$larger"
+else
+  fail "larger than the screen: the window appears"
+fi
 
 # --- polite termination ------------------------------------------------------------------------
 

@@ -58,6 +58,9 @@ constexpr int kSettledFrames = 4;
 Presenter::Presenter(const Connection& connection, ::Window window, cairo::FontSet& fonts,
                      WindowEvents& events, int width, int height)
     : events_(events),
+      display_(connection.Get()),
+      window_(window),
+      root_(connection.Root()),
       scale_(connection.Scale()),
       buffer_(connection.Get(), window, Content::Opaque, scale_, fonts),
       base_(connection.Get(), window, Content::Opaque, scale_, fonts),
@@ -86,6 +89,9 @@ void Presenter::Exposed(const PixelRect& area) { dirty_.Add(Intersect(area, Whol
 
 void Presenter::Configured(int width, int height) {
   sync_.Configured();
+  // A move may bring a part of the window onto the root that nothing was drawn on; under a
+  // compositor no exposure tells of it.
+  if (buffer_.CanPaint() && buffer_.Direct()) dirty_.Add(Whole());
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
@@ -129,6 +135,7 @@ void Presenter::FitBuffers() {
     dirty_.Clear();
     dirty_.Add(Whole());
     if (buffer_.Direct()) buffer_.Release();
+    drawnOnRoot_ = {};
     base_.Hold(Whole(), SideFor(width_, base_.HeldWidth()), SideFor(height_, base_.HeldHeight()));
   }
   kept_.reset();
@@ -143,10 +150,17 @@ void Presenter::FitBuffers() {
 void Presenter::PaintDirty() {
   copied_.clear();
   if (buffer_.CanPaint() && buffer_.Direct()) {
-    PaintFrame(buffer_.Painter(), dirty_.Rects());
-    buffer_.CopyToWindow(dirty_.Rects());
-    copied_ = dirty_.Rects();
+    // What lies off the root never shows, and the server would make its masks for all of the
+    // face all the same: for a window of 32767 pixels a side, for minutes on a busy machine.
+    const PixelRect onRoot = OnRoot();
+    if (onRoot != drawnOnRoot_) dirty_.Add(onRoot);
+    drawnOnRoot_ = onRoot;
+    for (const PixelRect& r : dirty_.Rects())
+      if (const PixelRect part = Intersect(r, onRoot); !part.IsEmpty()) copied_.push_back(part);
     dirty_.Clear();
+    if (copied_.empty()) return;
+    PaintFrame(buffer_.Painter(), copied_);
+    buffer_.CopyToWindow(copied_);
     return;
   }
   piece_.clear();
@@ -198,6 +212,16 @@ bool Presenter::PlaceBuffer(const PixelRect& area) {
   buffer_.Hold(area, width, height);
   if (!buffer_.CanPaint()) buffer_.FitWindow(Whole());
   return buffer_.CanPaint();
+}
+
+PixelRect Presenter::OnRoot() const {
+  ::Window child = 0, root = 0;
+  int x = 0, y = 0, rootX = 0, rootY = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XTranslateCoordinates(display_, window_, root_, 0, 0, &x, &y, &child) ||
+      !XGetGeometry(display_, root_, &root, &rootX, &rootY, &width, &height, &border, &depth))
+    return Whole();
+  return Intersect(Whole(), {-x, -y, static_cast<int>(width) - x, static_cast<int>(height) - y});
 }
 
 // One paint for all the rectangles, under a clip by them all: the server is sent each copy

@@ -57,9 +57,14 @@ class Presenter {
   void PaintFrame(XRenderCanvas& canvas, const std::vector<PixelRect>& area);
   void PaintLayers(const TLayerPlan& plan);
   PixelRect Whole() const { return {0, 0, width_, height_}; }
+  // The part of the window that lies on the root window, as the server says now.
+  PixelRect OnRoot() const;
   bool Hidden() const { return !viewable_ || obscured_; }
 
   WindowEvents& events_;
+  ::Display* display_;
+  ::Window window_;
+  ::Window root_;
   const double scale_;
   BackBuffer buffer_;
   BackBuffer base_;
@@ -74,6 +79,7 @@ class Presenter {
   bool obscured_ = false;
   DirtyRegion dirty_;             // to paint, then copy
   TRectF unseen_;                 // invalidated while hidden
+  PixelRect drawnOnRoot_;         // drawn directly, what of the window lay on the root
   std::vector<PixelRect> rects_;  // the dirty ones, from the top down
   std::vector<PixelRect> piece_;
   std::vector<PixelRect> copied_;
