@@ -30,7 +30,7 @@ using DatabasePtr = std::unique_ptr<std::remove_pointer_t<XrmDatabase>, Database
 
 std::optional<double> XftDpi(std::string_view resources) {
   // A server without resources (no xrdb run) is common; parsing even an empty database sets
-  // up Xlib's locale machinery, at a cost as large as the rest of the connection's.
+  // up Xlib's locale machinery, most of what connecting to the display costs.
   if (resources.empty()) return std::nullopt;
   XrmInitialize();
   const std::string text(resources);
