@@ -146,9 +146,9 @@ void SetSessionClientId(const Connection& connection, ::Window window, std::stri
                   static_cast<int>(id.size()));
 }
 
-// WM_NAME and WM_ICON_NAME go as UTF8_STRING too, as Qt and SDL write them: every manager and
-// tool that reads them takes it, and it spares Xlib's compound-text conversion, which would
-// set up Xlib's locale machinery for the title alone.
+// WM_NAME and WM_ICON_NAME go as UTF8_STRING too, as Qt's xcb backend writes them: the
+// managers and tools that read them take it, and it spares Xlib's compound-text conversion,
+// which would set up Xlib's locale machinery for the title alone.
 void SetTitle(const Connection& connection, ::Window window, std::string_view utf8) {
   const AtomSet& atoms = connection.Atoms();
   for (const ::Atom property : {atoms.NetWmName, atoms.NetWmIconName, ::Atom{XA_WM_NAME},
