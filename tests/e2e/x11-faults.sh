@@ -141,10 +141,10 @@ if start_clock "$dir" "50 60 300 250"; then
   session_wait 20 resized
   read -r _ _ w h < <(outer_rect)
   check "a request for 5 x 5 stops at the minimum outer size ($w x $h)" test "$w" -ge 136 -a "$h" -ge 39
-  check "WM_NAME is compound text" \
-    test "$(xprop -id "$CLOCK_WIN" WM_NAME)" = 'WM_NAME(COMPOUND_TEXT) = "時計"'
-  check "WM_ICON_NAME is compound text" \
-    test "$(xprop -id "$CLOCK_WIN" WM_ICON_NAME)" = 'WM_ICON_NAME(COMPOUND_TEXT) = "時計"'
+  check "WM_NAME is UTF-8" \
+    test "$(xprop -id "$CLOCK_WIN" WM_NAME)" = 'WM_NAME(UTF8_STRING) = "時計"'
+  check "WM_ICON_NAME is UTF-8" \
+    test "$(xprop -id "$CLOCK_WIN" WM_ICON_NAME)" = 'WM_ICON_NAME(UTF8_STRING) = "時計"'
   check "_NET_WM_ICON_NAME is UTF-8" \
     test "$(xprop -id "$CLOCK_WIN" _NET_WM_ICON_NAME)" = '_NET_WM_ICON_NAME(UTF8_STRING) = "時計"'
   check "WM_PROTOCOLS offers _NET_WM_SYNC_REQUEST" \

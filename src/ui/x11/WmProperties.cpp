@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -145,20 +146,14 @@ void SetSessionClientId(const Connection& connection, ::Window window, std::stri
                   static_cast<int>(id.size()));
 }
 
+// WM_NAME and WM_ICON_NAME go as UTF8_STRING too, as Qt's xcb backend writes them: the
+// managers and tools that read them take it, and it spares Xlib's compound-text conversion,
+// which would set up Xlib's locale machinery for the title alone.
 void SetTitle(const Connection& connection, ::Window window, std::string_view utf8) {
   const AtomSet& atoms = connection.Atoms();
-  SetUtf8(connection, window, atoms.NetWmName, utf8);
-  SetUtf8(connection, window, atoms.NetWmIconName, utf8);
-  // ICCCM allows only STRING or COMPOUND_TEXT here; Xlib converts from UTF-8 whatever the locale.
-  std::string text(utf8);
-  char* list[] = {text.data()};
-  XTextProperty property{};
-  if (Xutf8TextListToTextProperty(connection.Get(), list, 1, XCompoundTextStyle, &property) <
-      Success)
-    return;
-  const XMemory<unsigned char> owned(property.value);
-  XSetWMName(connection.Get(), window, &property);
-  XSetWMIconName(connection.Get(), window, &property);
+  for (const ::Atom property : {atoms.NetWmName, atoms.NetWmIconName, ::Atom{XA_WM_NAME},
+                                ::Atom{XA_WM_ICON_NAME}})
+    SetUtf8(connection, window, property, utf8);
 }
 
 void RequestFrameExtents(const Connection& connection, ::Window window) {

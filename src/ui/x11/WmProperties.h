@@ -21,7 +21,7 @@ namespace ui::x11 {
 void AnnounceClient(const Connection& connection, ::Window window, XID syncCounter);
 // What the session knows the window's client by, once the program has joined it.
 void SetSessionClientId(const Connection& connection, ::Window window, std::string_view id);
-// The UTF-8 names for EWMH managers, and for ICCCM ones the same in compound text.
+// The window's name and icon name, in UTF-8, for EWMH managers and for ICCCM ones.
 void SetTitle(const Connection& connection, ::Window window, std::string_view utf8);
 // North-west gravity and the smallest client size; once `placedByProgram`, the manager keeps
 // the position and size we ask for, rather than its own.

@@ -29,6 +29,9 @@ using DatabasePtr = std::unique_ptr<std::remove_pointer_t<XrmDatabase>, Database
 }  // namespace
 
 std::optional<double> XftDpi(std::string_view resources) {
+  // A server without resources (no xrdb run) is common; parsing even an empty database sets
+  // up Xlib's locale machinery, most of what connecting to the display costs.
+  if (resources.empty()) return std::nullopt;
   XrmInitialize();
   const std::string text(resources);
   const DatabasePtr database(XrmGetStringDatabase(text.c_str()));
