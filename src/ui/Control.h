@@ -74,7 +74,7 @@ class TControl : public TComponent {
   void PaintTree(Canvas& canvas, const TRectF& dirty, const TPaintSpan& span,
                  std::size_t& number) const;
   // This control and all below it.
-  std::size_t TreeSize() const;
+  std::size_t TreeSize() const { return treeSize_; }
 
  protected:
   virtual void Paint(Canvas& canvas) const = 0;
@@ -115,6 +115,8 @@ class TControl : public TComponent {
   ControlHost* host_ = nullptr;
   TControl* parent_ = nullptr;
   std::vector<TControl*> children_;
+  // Counted as children join, since every paint asks each control it passes.
+  std::size_t treeSize_ = 1;
   TPointF position_;
   float width_ = 0;
   float height_ = 0;
