@@ -401,6 +401,9 @@ count_instructions() {
     started[$name]=$(instructions "${process[$name]}")
   done
   if [[ -n $hidden ]]; then
+    # Reading the others takes seconds on a loaded machine, which the clock would spend
+    # shown: its minute starts again as it is hidden.
+    instructions "${process[clock]}" >/dev/null
     program "$size" clock
     hide_clock "$clock_display"
   else

@@ -30,6 +30,7 @@ void TControl::SetParent(ControlHost& form) {
 void TControl::SetParent(TControl& parent) {
   parent_ = &parent;
   parent.children_.push_back(this);
+  for (TControl* up = parent_; up; up = up->parent_) up->treeSize_ += treeSize_;
   ForgetAreas();
   if (parent.host_) Attach(*parent.host_);
   parent.Realign();
@@ -203,12 +204,6 @@ void TControl::PaintTree(Canvas& canvas, const TRectF& dirty, const TPaintSpan& 
   std::size_t next = own + 1;
   for (const TControl* child : children_) child->PaintTree(canvas, dirty, span, next);
   canvas.Restore();
-}
-
-std::size_t TControl::TreeSize() const {
-  std::size_t size = 1;
-  for (const TControl* child : children_) size += child->TreeSize();
-  return size;
 }
 
 }  // namespace ui

@@ -61,7 +61,10 @@ class TControl : public TComponent {
   void SetClipChildren(bool clip);
 
   // Own box to parent, and own box to the form's client area.
-  TMatrix LocalMatrix() const { return localMatrix_; }
+  TMatrix LocalMatrix() const {
+    if (!localMatrix_) localMatrix_ = MakeLocalMatrix();
+    return *localMatrix_;
+  }
   TMatrix ClientMatrix() const;
   // What this control and its children may paint, in client units.
   TRectF ClientArea() const;
@@ -71,7 +74,7 @@ class TControl : public TComponent {
   void PaintTree(Canvas& canvas, const TRectF& dirty, const TPaintSpan& span,
                  std::size_t& number) const;
   // This control and all below it.
-  std::size_t TreeSize() const;
+  std::size_t TreeSize() const { return treeSize_; }
 
  protected:
   virtual void Paint(Canvas& canvas) const = 0;
@@ -84,7 +87,7 @@ class TControl : public TComponent {
   void Change(Apply&& apply) {
     MarkForRepaint();
     apply();
-    localMatrix_ = MakeLocalMatrix();
+    localMatrix_.reset();
     ForgetAreas();
     MarkForRepaint();
   }
@@ -92,7 +95,8 @@ class TControl : public TComponent {
   void MarkForRepaint() const;
 
  private:
-  // Worked out once a change, since painting asks for them for every dirty rectangle.
+  // Worked out once a change, when first asked for, since painting asks for it for every
+  // dirty rectangle and a hidden window's turns never do.
   TMatrix MakeLocalMatrix() const;
   // What this control's change may have changed: its own area, its parents' and its children's.
   void ForgetAreas();
@@ -111,12 +115,14 @@ class TControl : public TComponent {
   ControlHost* host_ = nullptr;
   TControl* parent_ = nullptr;
   std::vector<TControl*> children_;
+  // Counted as children join, since every paint asks each control it passes.
+  std::size_t treeSize_ = 1;
   TPointF position_;
   float width_ = 0;
   float height_ = 0;
   float rotationAngle_ = 0;
   TPointF rotationCenter_{0.5F, 0.5F};
-  TMatrix localMatrix_;
+  mutable std::optional<TMatrix> localMatrix_;
   mutable std::optional<TRectF> clientArea_;
   // What MarkForRepaint marked last, while the control stands where it stood: the areas a
   // turn marks after it are those the next turn marks before.

@@ -183,6 +183,30 @@ TEST_F(ElementModel, ATurnWhileTheWindowIsUnseenMarksNoAreaButTellsWhatChanged) 
   EXPECT_EQ(host.changedUnseen, (std::vector<const ui::TControl*>{line, line}));
 }
 
+// Turns nobody saw leave a line where the last of them put it: once the window shows, it
+// covers and marks what a twin turned there in sight does, and the turn after leaves that place.
+TEST_F(ElementModel, TurnsWhileUnseenLeaveTheLineWhereTheLastPutIt) {
+  ui::TLine* twin = owner.MakeComponent<ui::TLine>("Twin");
+  twin->SetParent(*panel);
+  twin->SetPositionX(10);
+  twin->SetPositionY(10);
+  twin->SetWidth(20);
+  twin->SetHeight(10);
+  line->SetRotationAngle(10);
+  host.unseen = true;
+  line->SetRotationAngle(30);
+  line->SetRotationAngle(75);
+  host.unseen = false;
+  twin->SetRotationAngle(75);
+  EXPECT_EQ(line->ClientArea(), twin->ClientArea());
+  const auto markedByTurnTo120 = [&](ui::TLine& turned) {
+    host.invalidated.clear();
+    turned.SetRotationAngle(120);
+    return host.invalidated;
+  };
+  EXPECT_EQ(markedByTurnTo120(*line), markedByTurnTo120(*twin));
+}
+
 TEST_F(ElementModel, NothingIsMarkedBeforeTheControlSitsOnAForm) {
   ui::TLine* loose = owner.MakeComponent<ui::TLine>("Loose");
   loose->SetWidth(10);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,7 +16,10 @@ std::filesystem::path ExecutablePath();
 std::vector<std::string> ProgramArguments();
 // Read afresh at each call, so that a change of time zone or daylight saving shows at once.
 TTimeOfDay LocalTimeOfDay();
-// In the time zone as last looked up (by tzset), without looking at it again.
-TTimeOfDay LocalTimeOfDayInLoadedZone();
+// CLOCK_REALTIME.
+std::timespec WallClockNow();
+// `second` of the wall clock in the time zone as last looked up (by tzset), without looking at
+// it again.
+std::tm LocalCalendarTime(std::time_t second);
 
 }  // namespace ui

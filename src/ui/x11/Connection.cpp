@@ -132,6 +132,7 @@ void Connection::WindowGone(::Window window) {
 }
 
 void Connection::CloseGoneWindows() {
+  if (toClose_.empty()) return;
   for (const ::Window window : std::exchange(toClose_, {}))
     if (const auto found = targets_.find(window); found != targets_.end())
       found->second->CloseRequested();
@@ -170,7 +171,9 @@ void Connection::DispatchPending() {
   Display* display = display_.get();
   // Reading costs system calls, worth making only when poll saw input; otherwise the events
   // Xlib has queued (read during round trips) are all there is.
-  int queued = XEventsQueued(display, readable_ ? QueuedAfterReading : QueuedAlready);
+  // The queue's length is read as XQLength reads it, without the lock XEventsQueued takes:
+  // only this thread uses the display.
+  int queued = readable_ ? XEventsQueued(display, QueuedAfterReading) : XQLength(display);
   readable_ = false;
   while (queued > 0) {
     XEvent event;
@@ -186,7 +189,7 @@ void Connection::DispatchPending() {
       followed->second->HandleEvent(event);
     }
     CloseGoneWindows();
-    queued = XEventsQueued(display, QueuedAlready);
+    queued = XQLength(display);
   }
   CloseGoneWindows();
 }
@@ -209,7 +212,7 @@ void Connection::Wait(std::optional<Clock::time_point> deadline, std::span<Watch
     flushedRequest_ = NextRequest(display);
   }
   // A round trip may have queued events that the socket no longer shows.
-  if (XEventsQueued(display, QueuedAlready) > 0) return;
+  if (XQLength(display) > 0) return;
   // poll passes over the negative descriptors of what is not there.
   std::array<pollfd, 1 + kMostWatched> polled{};
   polled[0] = {ConnectionNumber(display), POLLIN, 0};
