@@ -79,41 +79,51 @@ window_titled() {
 declare -A titles=([clock]=時計 [floor]=bare-direct2d)
 declare -A executables=([clock]=$clock_exe [floor]=$floor_exe)
 
-# start NAME DIR [WINEDEBUG]: copies the program into DIR, starts it and waits for its window.
+# start NAME DIR: copies the program into DIR, starts it and waits for its window.
 start() {
-  local name=$1 dir=$2 debug=${3:--all}
+  local name=$1 dir=$2
   wine_user_dir "$dir"
   cp "${executables[$name]}" "$dir/$name.exe"
-  wine_env env WINEDEBUG="$debug" wine "$dir/$name.exe" >"$dir/wine.log" 2>&1 &
+  wine_env wine "$dir/$name.exe" >"$dir/wine.log" 2>&1 &
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
   session_wait 60 window_titled "${titles[$name]}" ||
     { echo "idle-wine.sh: no window of $name.exe" >&2; exit 1; }
 }
 
-# The wineserver's trace names the calling thread by its Windows id, in hex: the main thread
-# is the one that started the process (init_first_thread).
+# The Wine server's trace names the calling thread by its Windows id, in hex: the main thread
+# is the one whose init_first_thread names the process's Linux id.
 count_server_calls() {
-  local name=$1 dir=$SESSION_TMP/calls-$1 from
-  start "$name" "$dir" +server
+  local name=$1 dir=$SESSION_TMP/calls-$1 process from
+  start "$name" "$dir"
   sleep "$settle"
-  from=$(wc -c <"$dir/wine.log")
+  process=$(program_process "$dir/$name.exe") ||
+    { echo "idle-wine.sh: no process runs $name.exe" >&2; exit 1; }
+  from=$(wc -c <"$trace")
   sleep "$seconds"
   close_clock
-  awk -v from="$from" -v ticks=$((seconds * 2)) -v name="$name" '
+  awk -v from="$from" -v process="$process" -v ticks=$((seconds * 2)) -v name="$name" '
     { offset += length($0) + 1 }
-    /init_first_thread\(/ && main == "" { main = substr($1, 1, index($1, ":") - 1) }
-    offset > from && $1 == main ":" && /^[0-9a-f]+: [a-z_]+\(/ {
+    $2 ~ /^init_first_thread\(/ && $0 ~ ("unix_pid=" process ",") { main = $1 }
+    # A request is "TID: name( ... )"; its reply, "TID: name() = ...", is not counted.
+    offset > from && $1 == main && $2 ~ /^[a-z_]+\($/ {
       request = $2; sub(/\(.*/, "", request); n[request]++; total++
     }
     END {
       printf "%s: %.2f server requests a tick from its main thread\n", name, total / ticks
       for (r in n) printf "  %8.2f %s\n", n[r] / ticks, r | "sort -rn"
       close("sort -rn")
-    }' "$dir/wine.log"
+    }' "$trace"
 }
 
 if $server_calls; then
+  # A server of the script's own that traces every request: the one wineboot left goes first.
+  trace=$SESSION_TMP/server.trace
+  wine_env wineserver -k || true
+  wine_env wineserver -w
+  wine_env wineserver -f -d1 2>"$trace" &
+  session_defer "session_stop_pid $!"
+  session_wait 30 wineserver_process >/dev/null
   count_server_calls clock
   count_server_calls floor
   echo "over ${seconds} s after ${settle} s settling"
