@@ -92,25 +92,28 @@ start() {
 }
 
 # The Wine server's trace names the calling thread by its Windows id, in hex: the main thread
-# is the one whose init_first_thread names the process's Linux id.
+# is the one whose init_first_thread names the process's Linux id. A tick is a WM_TIMER (0113)
+# that get_message hands that thread.
 count_server_calls() {
-  local name=$1 dir=$SESSION_TMP/calls-$1 process from
+  local name=$1 dir=$SESSION_TMP/calls-$1 process from to
   start "$name" "$dir"
   sleep "$settle"
   process=$(program_process "$dir/$name.exe") ||
     { echo "idle-wine.sh: no process runs $name.exe" >&2; exit 1; }
   from=$(wc -c <"$trace")
   sleep "$seconds"
+  to=$(wc -c <"$trace")
   close_clock
-  awk -v from="$from" -v process="$process" -v ticks=$((seconds * 2)) -v name="$name" '
+  LC_ALL=C awk -v from="$from" -v to="$to" -v process="$process" -v name="$name" '
     { offset += length($0) + 1 }
     $2 ~ /^init_first_thread\(/ && $0 ~ ("unix_pid=" process ",") { main = $1 }
-    # A request is "TID: name( ... )"; its reply, "TID: name() = ...", is not counted.
-    offset > from && $1 == main && $2 ~ /^[a-z_]+\($/ {
-      request = $2; sub(/\(.*/, "", request); n[request]++; total++
-    }
+    offset <= from || offset > to || $1 != main { next }
+    # A request is "TID: name( ... )"; its reply is "TID: name() = ...".
+    $2 ~ /^[a-z_]+\($/ { request = $2; sub(/\($/, "", request); n[request]++; total++ }
+    $2 == "get_message()" && / msg=00000113,/ { ticks++ }
     END {
-      printf "%s: %.2f server requests a tick from its main thread\n", name, total / ticks
+      if (ticks == 0) { print name ": no tick in the trace"; exit 1 }
+      printf "%s: %.2f server requests a tick from its main thread (%d ticks)\n", name, total / ticks, ticks
       for (r in n) printf "  %8.2f %s\n", n[r] / ticks, r | "sort -rn"
       close("sort -rn")
     }' "$trace"
