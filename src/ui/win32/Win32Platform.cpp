@@ -113,9 +113,16 @@ class Win32Platform final : public Platform {
   WindowServices services_{frameClass_, direct2D_,
                            text_,       dpi_,
                            icons_,      [this](std::string_view message) { ShowError(message); }};
+  // Moves a timer's callback to another id in the same map node, which allocates nothing.
+  UINT_PTR Rename(UINT_PTR id, UINT_PTR fresh);
+
   // Shared with a running callback, which may thereby destroy its own timer safely.
   std::map<UINT_PTR, std::shared_ptr<const std::function<void()>>> timers_;
   UINT_PTR lastTimerId_ = 0;
+  // The id of the timer whose callback runs, and the id a stop from inside it gave that timer
+  // while its system timer still runs (0: none).
+  UINT_PTR firing_ = 0;
+  UINT_PTR stoppedWhileFiring_ = 0;
   WindowHandle timerWindow_;
 };
 
@@ -165,18 +172,35 @@ std::unique_ptr<PlatformTimer> Win32Platform::CreateTimer(std::function<void()> 
   return std::make_unique<Win32Timer>(*this, id);
 }
 
+// The tick stops its own timer and starts it again at once. Inside its callback the system
+// timer is left running until the callback returns, so that a start before then re-arms it in
+// place: SetTimer on the same id is one call to the system (under Wine, to its server) where
+// KillTimer and SetTimer on a new id are two, and the only message of the stopped count is the
+// one being handled.
 UINT_PTR Win32Platform::StartTimer(UINT_PTR id, std::uint32_t intervalMs) {
-  const UINT_PTR fresh = StopTimer(id);
+  UINT_PTR fresh = id;
+  if (firing_ != 0 && id == stoppedWhileFiring_) {
+    fresh = Rename(id, firing_);
+    stoppedWhileFiring_ = 0;
+  } else if (id != firing_) {
+    fresh = StopTimer(id);
+  }
   // A timer the system refuses simply never fires: the hands keep their last angles.
   SetTimer(timerWindow_.get(), fresh, intervalMs, nullptr);
   return fresh;
 }
 
-// The callback moves to a new id in the same map node, which allocates nothing.
 UINT_PTR Win32Platform::StopTimer(UINT_PTR id) {
-  KillTimer(timerWindow_.get(), id);
+  const bool ownCallback = id == firing_;
+  if (!ownCallback) KillTimer(timerWindow_.get(), id);
+  const UINT_PTR fresh = Rename(id, ++lastTimerId_);
+  if (ownCallback) stoppedWhileFiring_ = fresh;
+  return fresh;
+}
+
+UINT_PTR Win32Platform::Rename(UINT_PTR id, UINT_PTR fresh) {
   auto node = timers_.extract(id);
-  node.key() = ++lastTimerId_;
+  node.key() = fresh;
   return timers_.insert(std::move(node)).position->first;
 }
 
@@ -193,7 +217,13 @@ LRESULT Win32Platform::HandleMessage(HWND window, UINT message, WPARAM wParam,
   // Kept alive by this copy should the callback destroy its timer. It throws nothing: TTimer
   // hands its handler's exceptions to the application.
   const auto onTimer = found->second;
+  // Kept for a message loop the callback may run, which dispatches other timers' messages.
+  const UINT_PTR outerFiring = std::exchange(firing_, wParam);
+  const UINT_PTR outerStopped = std::exchange(stoppedWhileFiring_, 0);
   (*onTimer)();
+  if (stoppedWhileFiring_ != 0) KillTimer(window, wParam);
+  firing_ = outerFiring;
+  stoppedWhileFiring_ = outerStopped;
   return 0;
 }
 
