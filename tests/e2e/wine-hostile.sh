@@ -18,7 +18,7 @@ session_tmpdir
 
 # shellcheck source=wine-prefix.sh
 source "$here/wine-prefix.sh"
-wine_prefix_start
+wine_prefix_start "$(dirname "$clock_exe")"
 
 # --- what stands where the placement file belongs ----------------------------------------------
 
@@ -133,7 +133,7 @@ for row in "${rows[@]}"; do
   before=$(fingerprint "$dir/clock.ini")
 
   started=$(date +%s%N)
-  wine_env wine "$dir/clock.exe" >"$dir/wine.log" 2>&1 &
+  wine_env "${wine_run[@]}" "$dir/clock.exe" >"$dir/wine.log" 2>&1 &
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
   CLOCK_WIN=
@@ -156,7 +156,12 @@ for row in "${rows[@]}"; do
   fi
   if session_wait 20 sh -c "! kill -0 $CLOCK_PID 2>/dev/null"; then
     wait "$CLOCK_PID"
-    check "$name: close ends the program with exit code 0" test $? = 0
+    rc=$?
+    if ((rc == 0)); then
+      pass "$name: close ends the program with exit code 0"
+    else
+      fail "$name: close ends the program with exit code $rc, not 0; Wine said: $(tail -c 600 "$dir/wine.log")"
+    fi
   else
     fail "$name: the program ends after close"
     session_stop_pid "$CLOCK_PID"

@@ -33,7 +33,7 @@ session_start 1280x1024 || exit 1
 session_tmpdir
 # shellcheck source=wine-prefix.sh
 source "$here/wine-prefix.sh"
-wine_prefix_start
+wine_prefix_start "$build"
 # shellcheck source=wine-window.sh
 source "$here/wine-window.sh"
 wine_window_start "$build/await-window-rect.exe" "$window_class"
@@ -77,7 +77,7 @@ unzip -q -j -d "$SESSION_TMP/packaged" "$1/$version_name-win64.zip" "$version_na
 
 # start_installed: starts the installed clock and waits until its face is painted.
 start_installed() {
-  wine_env wine "$install_dir/clock.exe" >"$SESSION_TMP/clock.log" 2>&1 &
+  wine_env "${wine_run[@]}" "$install_dir/clock.exe" >"$SESSION_TMP/clock.log" 2>&1 &
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
   session_wait 120 find_window && session_wait 120 window_painted

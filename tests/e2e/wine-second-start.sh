@@ -15,7 +15,7 @@ session_start 1280x1024 || exit 1
 session_tmpdir
 # shellcheck source=wine-prefix.sh
 source "$here/wine-prefix.sh"
-wine_prefix_start
+wine_prefix_start "$(dirname "$clock_exe")"
 tools=$SESSION_TMP/tools
 wine_user_dir "$tools"
 cp "$foreground_exe" "$tools/foreground-program.exe"
@@ -42,7 +42,7 @@ new_window() {
 launch() {
   local dir=$1
   shift
-  wine_env wine "$dir/clock.exe" >>"$dir/wine.log" 2>&1 &
+  wine_env "${wine_run[@]}" "$dir/clock.exe" >>"$dir/wine.log" 2>&1 &
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
   session_wait 30 new_window "$@" && session_wait 30 window_painted && foreground_folder >/dev/null
@@ -77,7 +77,7 @@ fi
 # --- a second start from the same folder -------------------------------------------------------
 
 cp -p "$first/clock.ini" "$SESSION_TMP/first.ini.before"
-wine_env wine "$first/clock.exe" >>"$first/wine-second.log" 2>&1 &
+wine_env "${wine_run[@]}" "$first/clock.exe" >>"$first/wine-second.log" 2>&1 &
 second=$!
 if session_wait 30 sh -c "! kill -0 $second 2>/dev/null"; then
   wait "$second"

@@ -17,7 +17,7 @@ session_start 1280x1024 || exit 1
 session_tmpdir
 # shellcheck source=wine-prefix.sh
 source "$here/wine-prefix.sh"
-wine_prefix_start
+wine_prefix_start "$(dirname "$clock_exe")"
 # shellcheck source=wine-window.sh
 source "$here/wine-window.sh"
 wine_window_start "$await_rect_exe" "$window_class"
@@ -33,7 +33,7 @@ start_moved() {
   cp "$clock_exe" "$DIR/clock.exe"
   printf '[Form]\r\nX=100\r\nY=80\r\nW=300\r\nH=250\r\n' >"$DIR/clock.ini"
   wine_owned "$DIR/clock.ini"
-  wine_env wine "$DIR/clock.exe" >"$DIR/wine.log" 2>&1 &
+  wine_env "${wine_run[@]}" "$DIR/clock.exe" >"$DIR/wine.log" 2>&1 &
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
   CLOCK_WIN=

@@ -31,7 +31,7 @@ place_file() {
   printf "$@" >"$dir/clock.ini"
   wine_owned "$dir/clock.ini"
 }
-wine_prefix_start
+wine_prefix_start "$(dirname "$clock_exe")"
 registry add 'HKCU\Software\Wine' /v Version /d win7
 # shellcheck source=wine-window.sh
 source "$here/wine-window.sh"
@@ -46,7 +46,10 @@ start_clock() {
   shift
   wine_user_dir "$dir"
   cp "$clock_exe" "$dir/clock.exe"
-  wine_env "$@" wine "$dir/clock.exe" >"$dir/wine.log" 2>&1 &
+  # CreateProcess takes no program path of 260 characters or more: Wine starts that one itself.
+  local run=("${wine_run[@]}")
+  ((${#dir} + 13 < 260)) || run=(wine)
+  wine_env "$@" "${run[@]}" "$dir/clock.exe" >"$dir/wine.log" 2>&1 &
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
   CLOCK_WIN=
@@ -207,7 +210,7 @@ fi
 dir=$SESSION_TMP/no-direct2d
 wine_user_dir "$dir"
 cp "$clock_exe" "$dir/clock.exe"
-wine_env env WINEDLLOVERRIDES="mscoree,mshtml,d2d1=" wine "$dir/clock.exe" >"$dir/wine.log" 2>&1 &
+wine_env env WINEDLLOVERRIDES="mscoree,mshtml,d2d1=" "${wine_run[@]}" "$dir/clock.exe" >"$dir/wine.log" 2>&1 &
 CLOCK_PID=$!
 session_defer "session_stop_pid $CLOCK_PID"
 error_box() { box=$(xdotool search --onlyvisible --pid "$CLOCK_PID" --name '^clock$' 2>/dev/null | head -1) && [[ -n $box ]]; }
@@ -255,7 +258,7 @@ icon_sizes() {
 dir=$SESSION_TMP/mapped
 wine_user_dir "$dir"
 cp "$clock_exe" "$dir/clock.exe"
-wine_env wine "$dir/clock.exe" >"$dir/wine.log" 2>&1 &
+wine_env "${wine_run[@]}" "$dir/clock.exe" >"$dir/wine.log" 2>&1 &
 CLOCK_PID=$!
 session_defer "session_stop_pid $CLOCK_PID"
 CLOCK_WIN=

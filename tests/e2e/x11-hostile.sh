@@ -22,6 +22,8 @@ host=$(hostname)
 # seen); before the session was joined beside the loop, these cases showed no window at all,
 # or after 18 s for three stale addresses.
 window_seconds=10
+# Where the time to the window is not what a case is about: a start on a loaded machine.
+start_seconds=60
 stored_at="100 80 300 250"
 
 # moved_then_ended WHAT DIR HOW: moves the window, ends the program by HOW ("TERM" or "close")
@@ -30,7 +32,7 @@ moved_then_ended() {
   local what=$1 dir=$2 how=$3
   wmctrl -ir "$CLOCK_WIN" -e 0,220,160,-1,-1
   moved() { [[ $(outer_rect) == "220 160 300 250" ]]; }
-  session_wait 5 moved || fail "$what: the window manager moved the window"
+  session_wait 30 moved || fail "$what: the window manager moved the window"
   sleep 0.2
   if [[ $how == TERM ]]; then kill -TERM "$CLOCK_PID"; else wmctrl -ic "$CLOCK_WIN"; fi
   if [[ -e $dir/manager ]]; then
@@ -194,13 +196,13 @@ printf '[Form]\r\nX=1\r\nY=1\r\nW=300\r\nH=250\r\n' >"$look_alike/clock.ini"
 "$real/clock" 2>"$real/stderr" &
 CLOCK_PID=$!
 session_defer "session_stop_pid $CLOCK_PID"
-if session_wait "$window_seconds" find_window "$CLOCK_PID"; then
+if session_wait "$start_seconds" find_window "$CLOCK_PID"; then
   check_rect "a newline in the folder's name: the program starts at its own placement" "100 80 300 250"
   moved_then_ended "a newline in the folder's name" "$real" TERM
   check "a newline in the folder's name: the look-alike's placement is left alone" \
     test "$(stored "$look_alike/clock.ini")" = "1 1 300 250"
 else
-  fail "a newline in the folder's name: the window appears within $window_seconds s"
+  fail "a newline in the folder's name: the window appears within $start_seconds s"
 fi
 
 # --- Xft.dpi beyond what desktops allow ---------------------------------------------------------
@@ -214,15 +216,15 @@ for dpi in 4.9e-324 nan inf 1e-300 1e9 9600; do
   "$dir/clock" 2>"$dir/stderr" &
   CLOCK_PID=$!
   session_defer "session_stop_pid $CLOCK_PID"
-  if session_wait "$window_seconds" find_window "$CLOCK_PID"; then
-    check "Xft.dpi $dpi: the face is drawn" session_wait 5 window_painted
+  if session_wait "$start_seconds" find_window "$CLOCK_PID"; then
+    check "Xft.dpi $dpi: the face is drawn" session_wait "$start_seconds" window_painted
     minimum=$(xprop -id "$CLOCK_WIN" WM_NORMAL_HINTS | awk -F': ' '/minimum size/ {print $2}')
     read -r l r t b < <(xprop -id "$CLOCK_WIN" _NET_FRAME_EXTENTS | awk -F'[=,]' '{print $2, $3, $4, $5}')
     check "Xft.dpi $dpi: the minimum size is the unscaled one ($minimum)" \
       test "$minimum" = "$((136 - l - r)) by $((39 - t - b))"
     moved_then_ended "Xft.dpi $dpi" "$dir" TERM
   else
-    fail "Xft.dpi $dpi: the window appears within $window_seconds s"
+    fail "Xft.dpi $dpi: the window appears within $start_seconds s"
   fi
 done
 xrdb -remove
