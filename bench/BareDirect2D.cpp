@@ -1,6 +1,7 @@
 // The floor bench/idle-wine.sh measures the Windows program against: one window of the clock's
-// default client size that, every 500 ms, invalidates itself and draws a turning line over a
-// cleared background with a Direct2D window render target, and does nothing else.
+// default client size that wakes every 500 ms and, once a second, as the clock's second hand
+// moves, invalidates itself and draws a turning line over a cleared background with a Direct2D
+// window render target, and does nothing else.
 #include <windows.h>
 #include <d2d1.h>
 #include <d2derr.h>
@@ -59,8 +60,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
                             reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams));
       break;
     case WM_TIMER:
-      ++floor->tick;
-      InvalidateRect(window, nullptr, FALSE);
+      if (++floor->tick % 2 == 0) InvalidateRect(window, nullptr, FALSE);
       return 0;
     case WM_PAINT:
       Paint(window, *floor);
