@@ -34,16 +34,22 @@ bool IsAsciiText(unsigned char c) {
 }
 
 Encoding EncodingOf(const IniBytes& file) {
-  unsigned char b[4] = {};
+  unsigned char b[6] = {};
   const std::size_t got = file(0, reinterpret_cast<char*>(b), sizeof b);
   if (got >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return {Order::kBytes, 3};
   if (got >= 2 && b[0] == 0xFF && b[1] == 0xFE) return {Order::kLittleEndian, 2};
   if (got >= 2 && b[0] == 0xFE && b[1] == 0xFF) return {Order::kBigEndian, 2};
-  // Without a BOM, two characters of ASCII text tell; a single one could be the
-  // start of single-byte text that was given a line after it.
-  if (got == 4 && IsAsciiText(b[0]) && b[1] == 0 && IsAsciiText(b[2]) && b[3] == 0)
+  // Without a BOM, two characters of ASCII text tell; a single one could be the start of
+  // single-byte text that was given a line after it, and so could two whose second is a line
+  // break that the next character's zero byte does not follow: "\0=\0" and a new line.
+  const auto breakTold = [&](unsigned char second, std::size_t zero) {
+    return !IsLineBreak(second) || got <= zero || b[zero] == 0;
+  };
+  if (got >= 4 && IsAsciiText(b[0]) && b[1] == 0 && IsAsciiText(b[2]) && b[3] == 0 &&
+      breakTold(b[2], 5))
     return {Order::kLittleEndian, 0};
-  if (got == 4 && b[0] == 0 && IsAsciiText(b[1]) && b[2] == 0 && IsAsciiText(b[3]))
+  if (got >= 4 && b[0] == 0 && IsAsciiText(b[1]) && b[2] == 0 && IsAsciiText(b[3]) &&
+      breakTold(b[3], 4))
     return {Order::kBigEndian, 0};
   return {Order::kBytes, 0};
 }

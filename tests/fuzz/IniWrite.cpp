@@ -182,9 +182,14 @@ std::optional<Utf16Kind> Utf16KindOf(std::string_view bytes) {
   if (bytes.starts_with("\xFF\xFE")) return Utf16Kind{false, 2};
   if (bytes.starts_with("\xFE\xFF")) return Utf16Kind{true, 2};
   if (bytes.size() < 4) return std::nullopt;
-  if (text(bytes[0]) && bytes[1] == 0 && text(bytes[2]) && bytes[3] == 0)
+  // A line break as the second character tells only where the next character's zero follows.
+  const auto told = [&](char second, std::size_t zero) {
+    return (second != '\r' && second != '\n') || bytes.size() <= zero || bytes[zero] == 0;
+  };
+  if (text(bytes[0]) && bytes[1] == 0 && text(bytes[2]) && bytes[3] == 0 && told(bytes[2], 5))
     return Utf16Kind{false, 0};
-  if (bytes[0] == 0 && text(bytes[1]) && bytes[2] == 0 && text(bytes[3])) return Utf16Kind{true, 0};
+  if (bytes[0] == 0 && text(bytes[1]) && bytes[2] == 0 && text(bytes[3]) && told(bytes[3], 4))
+    return Utf16Kind{true, 0};
   return std::nullopt;
 }
 

@@ -113,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{Utf16Be(u"[Form]\r\nX=\u00E9\r\n", false), "Form", "X", "\xC3\xA9"},
         // NUL first: no UTF-16 text to tell, so single bytes
         ReadCase{"\0\x01\r\n[Form]\r\nX=1\r\n"s, "Form", "X", "1"},
+        // two characters in UTF-16BE's pattern, but no zero byte after the line break
+        ReadCase{"\0=\0\r\n[Form]\r\nX=1\r\n"s, "Form", "X", "1"},
         // lines too long to keep count as comments
         ReadCase{"[Form]\r\nX=1" + std::string(ui::kLongestIniLine, ' ') + "\r\nX=2\r\n", "Form",
                  "X", "2"},
@@ -196,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Utf16Le(u"[Form]\nX=1\nY=5\n", false)},
         WriteCase{Utf16Be(u";\r\n", false), "X", "5", Utf16Be(u";\r\n[Form]\r\nX=5\r\n", false)},
         // single bytes where no encoding can be told: old bytes kept, new lines in ASCII
-        WriteCase{"\0\x01\r\n"s, "X", "5", "\0\x01\r\n[Form]\r\nX=5\r\n"s}));
+        WriteCase{"\0\x01\r\n"s, "X", "5", "\0\x01\r\n[Form]\r\nX=5\r\n"s},
+        WriteCase{"\0=\0"s, "X", "5", "\0=\0\r\n[Form]\r\nX=5\r\n"s}));
 
 TEST(SetIniValue, WritesANewFileInTheOrderOfWriting) {
   std::string file;
