@@ -7,15 +7,6 @@
 
 namespace ui {
 
-namespace {
-
-TTimeOfDay TimeOfDay(const std::tm& local) {
-  return {static_cast<std::uint16_t>(local.tm_hour), static_cast<std::uint16_t>(local.tm_min),
-          static_cast<std::uint16_t>(local.tm_sec), 0};
-}
-
-}  // namespace
-
 TTimeOfDay LocalClock::Read(Monotonic::time_point now) { return Read(now, WallClockNow()); }
 
 TTimeOfDay LocalClock::Read(Monotonic::time_point now, const std::timespec& wall) {
@@ -38,7 +29,7 @@ TTimeOfDay LocalClock::Read(Monotonic::time_point now, const std::timespec& wall
 // second, only `second` itself.
 LocalClock::Span LocalClock::SpanFrom(std::time_t second) {
   const std::tm start = LocalCalendarTime(second);
-  const Span alone{second, second, TimeOfDay(start)};
+  const Span alone{second, second, TimeOfDayOf(start, 0)};
   if (start.tm_sec >= 59) return alone;
   const std::time_t last = second + (59 - start.tm_sec);
   const std::tm end = LocalCalendarTime(last);

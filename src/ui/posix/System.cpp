@@ -125,10 +125,7 @@ TTimeOfDay LocalTimeOfDay() {
   // localtime_r is not bound to re-read TZ; tzset makes a changed zone count.
   tzset();
   const std::timespec now = WallClockNow();
-  const std::tm local = LocalCalendarTime(now.tv_sec);
-  return {static_cast<std::uint16_t>(local.tm_hour), static_cast<std::uint16_t>(local.tm_min),
-          static_cast<std::uint16_t>(local.tm_sec),
-          static_cast<std::uint16_t>(now.tv_nsec / 1'000'000)};
+  return TimeOfDayOf(LocalCalendarTime(now.tv_sec), now.tv_nsec);
 }
 
 std::timespec WallClockNow() {
@@ -143,6 +140,12 @@ std::tm LocalCalendarTime(std::time_t second) {
   if (localtime_r(&second, &local) == nullptr)
     throw std::system_error(errno, std::generic_category(), "localtime_r");
   return local;
+}
+
+TTimeOfDay TimeOfDayOf(const std::tm& local, long nanoseconds) {
+  return {static_cast<std::uint16_t>(local.tm_hour), static_cast<std::uint16_t>(local.tm_min),
+          static_cast<std::uint16_t>(local.tm_sec),
+          static_cast<std::uint16_t>(nanoseconds / 1'000'000)};
 }
 
 }  // namespace ui

@@ -21,5 +21,7 @@ std::timespec WallClockNow();
 // `second` of the wall clock in the time zone as last looked up (by tzset), without looking at
 // it again.
 std::tm LocalCalendarTime(std::time_t second);
+// The time of day of a calendar time, `nanoseconds` past its second.
+TTimeOfDay TimeOfDayOf(const std::tm& local, long nanoseconds);
 
 }  // namespace ui
